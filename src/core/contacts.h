@@ -1,0 +1,33 @@
+// The maker's contact strings, carried scrambled in the build and unscrambled once at start.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace dunmoral::copyrite {
+
+struct ContactStrings {
+    std::string AuthorText, StreetText, CityText, PhoneRegionText, PhoneText, FaxText, EMailText,
+        WebText;
+};
+
+// The build's scrambled table and its starting key (generated from the build's settings).
+extern const std::span<const std::uint32_t> ContactTable;
+extern const std::uint32_t ContactKey;
+
+// Word i is XORed with the key rotated left i times; each word's bytes (least significant
+// first) up to its first zero byte continue the current string, and a word with a zero byte
+// ends it. Strings not reached stay empty. Unless keepUmlauts, the strings are transliterated.
+ContactStrings UnscrambleContacts(std::span<const std::uint32_t> table, std::uint32_t key,
+                                  bool keepUmlauts);
+// The build's own table.
+ContactStrings UnscrambleContacts(bool keepUmlauts);
+
+// With keep false: the Windows-1252 umlauts and sharp s become ASCII letter pairs.
+std::string UmlautsToAscii(std::string text, bool keep);
+
+// True when the primary language (low 10 bits of a Windows language id) is German, 7.
+bool UiIsGerman(int primaryLanguage);
+
+}  // namespace dunmoral::copyrite

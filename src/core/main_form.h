@@ -1,0 +1,79 @@
+// TMainForm: the program's one window and every rule of the wait, the capture, the batch start
+// and the about block. It speaks to the platform only through Services and the widget models.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contacts.h"
+#include "form_design.h"
+#include "release_check.h"
+#include "services.h"
+#include "time_text.h"
+#include "widgets.h"
+
+namespace dunmoral {
+
+// What the start-up hands the form besides the services.
+struct FormSettings {
+    copyrite::ContactStrings contacts;
+    brenutil::TimeFormat timeFormat;
+    std::string downloadHost;
+    // The command example names "start /wait" as a Windows batch does; a shell runs the bare name.
+    bool batchExample = true;
+    zusatz::UpperCaseFn upperCase = zusatz::AsciiUpperCase;
+};
+
+// The top-level window that bears Title, or 0; a title longer than 255 bytes is cut to 255.
+WindowHandle FindWindowByTitle(WindowSystem& windows, const std::string& Title);
+
+class TMainForm : public TForm {
+public:
+    TMainForm(Services& services, TApplication& application, FormSettings settings);
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    // Controls, named as in the design.
+    TLabel Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label11;
+    TLabel CompilerVal, ReleaseVal, Label14, Label15, MyName, AutorVal, Strasse, Ort, TelefonVal,
+        TelefonRegion, TelefaxVal, eMailVal, InternetVal;
+    TButton Warten, Capture;
+    TTimer Timer;
+    TEdit AppName, Hinweis;
+    TGroupBox GroupBox;
+
+    // State: with Timer's enabled flag, these make up the whole state of the window.
+    WindowHandle TargetHandle = NoWindow;
+    bool Capturing = false;
+
+    // Handlers.
+    void ReadParam();  // the creation handler: about labels, capture binding, the argument
+    void CheckAppName();
+    void StartStop();
+    void Pruefe();
+    void ToggleCapture();
+    void GetHandle();
+    void eMailValClick(const TLabel& Sender);
+    void InternetValClick(const TLabel& Sender);
+
+    void SetTitle(const std::string& Text);
+    void UpdateControls();
+
+    // The model of a designed control by its name; null for an unknown name.
+    TControl* ControlByName(std::string_view name);
+    // The form's own native window, set by the backend once it exists (owner of shell requests).
+    void SetNativeHandle(WindowHandle handle) { nativeHandle_ = handle; }
+
+private:
+    void FillAboutLabels();
+    void ReadArgument();
+    void ApplyDesign();
+
+    Services& services_;
+    TApplication& application_;
+    FormSettings settings_;
+    WindowHandle nativeHandle_ = NoWindow;
+};
+
+}  // namespace dunmoral

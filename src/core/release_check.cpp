@@ -1,0 +1,1 @@
+#include "release_check.h"

@@ -1,0 +1,83 @@
+// The narrow interfaces through which the core reaches the operating system.
+// Each platform implements them once; the unit tests implement them with fakes.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+namespace dunmoral {
+
+// The window manager's view of top-level windows; text is 8-bit (ANSI code page or UTF-8).
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    // A top-level window whose whole title matches, by the window manager's comparison; 0 if none.
+    virtual WindowHandle FindTopLevelWindow(const std::string& title) = 0;
+    // The window's title, at most 255 bytes; empty when the window is gone, untitled or unreadable.
+    virtual std::string WindowTitle(WindowHandle window) = 0;
+    // The window the user works in now; 0 when there is none.
+    virtual WindowHandle ForegroundWindow() = 0;
+};
+
+// How the process was started.
+class CommandLineSource {
+public:
+    virtual ~CommandLineSource() = default;
+    // The shell's split of the command line, program name first; nullopt when it gives no list.
+    virtual std::optional<std::vector<std::string>> ShellArguments() = 0;
+    // The 8-bit command line as saved at process start (empty when there was none).
+    virtual std::string SavedCommandLine() = 0;
+    // The full path of the running program's file.
+    virtual std::string ModulePath() = 0;
+};
+
+// One open HTTP response whose body is handed out in order.
+class HttpResponse {
+public:
+    virtual ~HttpResponse() = default;
+    // Copies up to `size` bytes of the body into `buffer`: the count, 0 at the end, -1 on failure.
+    virtual int Read(char* buffer, int size) = 0;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Sends a GET for `url` with the given agent name; null when no response can be had.
+    virtual std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) = 0;
+};
+
+// The shell, message boxes, the busy cursor and the message loop's quit.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Asks the shell to open a document or URL with the verb "Open"; true on success.
+    virtual bool ShellOpen(WindowHandle owner, const std::string& file,
+                           const std::string& parameters, int showCommand) = 0;
+    // A modal box owned by the main window; returns the code of the button pressed (IDYES ...).
+    virtual int ShowMessageBox(const std::string& message, const std::string& caption,
+                               int flags) = 0;
+    virtual void SetBusyCursor(bool busy) = 0;
+    // Asks the message loop to end; returns at once and also works before the loop runs.
+    virtual void PostQuitMessage() = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual TimeOfDay LocalTimeOfDay() = 0;
+};
+
+// Everything the form needs from the platform, handed over in one piece.
+struct Services {
+    WindowSystem& windows;
+    CommandLineSource& commandLine;
+    HttpClient& http;
+    Desktop& desktop;
+    Clock& clock;
+};
+
+}  // namespace dunmoral

@@ -1,0 +1,27 @@
+// The program's start-up, shared by every platform entry.
+#pragma once
+
+#include "main_form.h"
+#include "services.h"
+#include "time_text.h"
+
+namespace dunmoral {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Makes the user's default locale the process's locale and reads the time facts.
+    virtual brenutil::LocaleFacts RefreshLocale() = 0;
+    virtual Services& GetServices() = 0;
+    // False where the command example is a shell line rather than a Windows batch line.
+    virtual bool BatchExample() { return true; }
+    virtual zusatz::UpperCaseFn UpperCase() { return zusatz::AsciiUpperCase; }
+    // Builds the native window from the form's design, shows it (or only its taskbar entry when
+    // the form is minimised) and runs the message loop until a quit message arrives.
+    virtual void Run(TApplication& application, TMainForm& form) = 0;
+};
+
+// Locale refresh, contacts unscrambled, form created (ReadParam), loop run; returns exit code 0.
+int RunProgram(Platform& platform);
+
+}  // namespace dunmoral

@@ -1,0 +1,68 @@
+#include "widgets.h"
+
+#include <exception>
+
+namespace dunmoral {
+
+void TControl::SetText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    if (peer_) peer_->TextChanged(text_);
+    TextChangedEvent();
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    if (peer_) peer_->EnabledChanged(enabled_);
+}
+
+void TLabel::Click() {
+    if (OnClick) OnClick();
+}
+
+void TButton::Click() {
+    if (Enabled() && OnClick) OnClick();
+}
+
+void TEdit::UserTyped(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    TextChangedEvent();
+}
+
+void TEdit::TextChangedEvent() {
+    if (OnChange) OnChange();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    if (peer_) peer_->EnabledChanged(enabled);  // may throw: the state then stays unchanged
+    enabled_ = enabled;
+}
+
+void TTimer::Tick() {
+    if (enabled_ && OnTimer) OnTimer();
+}
+
+void TForm::SetFocus() {
+    if (Peer()) Peer()->FocusRequested();
+}
+
+void TForm::PressEnter() {
+    if (defaultButton_) defaultButton_->Click();
+}
+
+void TApplication::Deactivate() {
+    if (OnDeactivate) OnDeactivate();
+}
+
+void TApplication::Dispatch(const Event& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        if (OnException) OnException(error.what());
+    }
+}
+
+}  // namespace dunmoral
