@@ -1,1 +1,268 @@
 #include "main_form.h"
+
+#include <array>
+#include <utility>
+
+#include "about_text.h"
+#include "command_line.h"
+
+namespace dunmoral {
+
+namespace {
+
+const std::string IdleCaption = "wait for program terminating";
+const std::string WaitingPrefix = "waiting for ";
+const std::string WaitingForInput = "waiting for input";
+const std::string NotFoundSuffix = " not found";
+const std::string CaptureHint = "please click on target window";
+const std::string ProgramName = "Dunmoral";
+const std::string ProgramFileName = "Dunmoral.exe";
+
+// A title read or looked up never holds more than 255 bytes, like the window manager's buffer.
+std::string CutToTitleBuffer(std::string title) {
+    if (title.size() > MaxTitleLength) title.resize(MaxTitleLength);
+    return title;
+}
+
+// Shows the busy cursor for as long as it lives.
+class BusyCursor {
+  public:
+    explicit BusyCursor(Desktop& desktop) : desktop_(desktop) { desktop_.SetBusyCursor(true); }
+    ~BusyCursor() { desktop_.SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+  private:
+    Desktop& desktop_;
+};
+
+}  // namespace
+
+WindowHandle FindWindowByTitle(WindowSystem& windows, const std::string& Title) {
+    return windows.FindTopLevelWindow(CutToTitleBuffer(Title));
+}
+
+TMainForm::TMainForm(Services& services, TApplication& application, FormSettings settings)
+    : services_(services), application_(application), settings_(std::move(settings)) {
+    ApplyDesign();
+    OnActivate = OnClick = OnDblClick = [this] { CheckAppName(); };
+    OnDeactivate = [this] { GetHandle(); };
+    AppName.OnChange = [this] { CheckAppName(); };
+    Warten.OnClick = [this] { StartStop(); };
+    Capture.OnClick = [this] { ToggleCapture(); };
+    Timer.OnTimer = [this] { Pruefe(); };
+    eMailVal.OnClick = [this] { eMailValClick(eMailVal); };
+    InternetVal.OnClick = [this] { InternetValClick(InternetVal); };
+}
+
+void TMainForm::ApplyDesign() {
+    SetText(std::string(MainFormDesign.caption));
+    for (const ControlDesign& design : MainFormControls()) {
+        TControl* control = ControlByName(design.name);
+        control->SetText(std::string(design.text));
+        control->SetEnabled(design.enabled);
+        if (design.defaultButton) SetDefaultButton(&Warten);
+    }
+    // A shell script runs the program by its bare name; only a Windows batch needs "start /wait".
+    if (!settings_.batchExample) Label3.SetText("");
+    Timer.SetInterval(50);
+}
+
+TControl* TMainForm::ControlByName(std::string_view name) {
+    const std::array<std::pair<std::string_view, TControl*>, 29> controls{{
+        {"Label1", &Label1},
+        {"Label2", &Label2},
+        {"Label3", &Label3},
+        {"Label4", &Label4},
+        {"Label5", &Label5},
+        {"Label6", &Label6},
+        {"Label7", &Label7},
+        {"Label8", &Label8},
+        {"Label9", &Label9},
+        {"Label10", &Label10},
+        {"Label11", &Label11},
+        {"CompilerVal", &CompilerVal},
+        {"ReleaseVal", &ReleaseVal},
+        {"Label14", &Label14},
+        {"Label15", &Label15},
+        {"MyName", &MyName},
+        {"AutorVal", &AutorVal},
+        {"Strasse", &Strasse},
+        {"Ort", &Ort},
+        {"TelefonVal", &TelefonVal},
+        {"TelefonRegion", &TelefonRegion},
+        {"TelefaxVal", &TelefaxVal},
+        {"eMailVal", &eMailVal},
+        {"InternetVal", &InternetVal},
+        {"Warten", &Warten},
+        {"Capture", &Capture},
+        {"AppName", &AppName},
+        {"Hinweis", &Hinweis},
+        {"GroupBox", &GroupBox},
+    }};
+    for (const auto& [controlName, control] : controls) {
+        if (controlName == name) return control;
+    }
+    return nullptr;
+}
+
+void TMainForm::ReadParam() {
+    FillAboutLabels();
+    application_.OnDeactivate = [this] { GetHandle(); };
+    ReadArgument();
+}
+
+void TMainForm::FillAboutLabels() {
+    const copyrite::ContactStrings& contacts = settings_.contacts;
+    AutorVal.SetText(contacts.AuthorText);
+    Strasse.SetText(contacts.StreetText);
+    Ort.SetText(contacts.CityText);
+    TelefonRegion.SetText(contacts.PhoneRegionText);
+    TelefonVal.SetText(contacts.PhoneText);
+    TelefaxVal.SetText(contacts.FaxText);
+    eMailVal.SetText(contacts.EMailText);
+    InternetVal.SetText(contacts.WebText);
+    CompilerVal.SetText(zusatz::CompilerName());
+    ReleaseVal.SetText(zusatz::ReleaseText(ReleaseYear, ReleaseMonth, ReleaseDay));
+}
+
+// Batch start: exactly one non-empty argument is the title to wait for.
+void TMainForm::ReadArgument() {
+    CommandLineSource& commandLine = services_.commandLine;
+    MyName.SetText(zusatz::ExeBaseName(commandLine.ModulePath()));
+    TargetHandle = NoWindow;
+    if (zusatz::ArgCount(commandLine) == 1) AppName.SetText(zusatz::ArgStr(commandLine, 1));
+    if (!AppName.Text().empty())
+        TargetHandle = FindWindowByTitle(services_.windows, AppName.Text());
+    UpdateControls();
+    if (AppName.Text().empty()) return;
+    if (TargetHandle != NoWindow) {
+        SetState(WindowState::Minimized);
+        StartStop();
+    } else {
+        services_.desktop.PostQuitMessage();
+    }
+}
+
+void TMainForm::CheckAppName() {
+    if (!Timer.Enabled() && !AppName.Text().empty()) {
+        TargetHandle = FindWindowByTitle(services_.windows, AppName.Text());
+        Hinweis.SetText(TargetHandle == NoWindow ? AppName.Text() + NotFoundSuffix : "");
+    }
+    UpdateControls();
+}
+
+void TMainForm::StartStop() {
+    if (Timer.Enabled()) {
+        Timer.SetEnabled(false);
+        Hinweis.SetText(WaitingForInput);
+    } else {
+        CheckAppName();
+        if (TargetHandle != NoWindow) {
+            Hinweis.SetText("");
+            Timer.SetEnabled(true);
+        }
+    }
+    UpdateControls();
+}
+
+void TMainForm::Pruefe() {
+    const std::string title = CutToTitleBuffer(services_.windows.WindowTitle(TargetHandle));
+    if (title.empty()) {
+        // The window is gone, untitled or unreadable: the wait is over and so is the program.
+        Timer.SetEnabled(false);
+        services_.desktop.PostQuitMessage();
+        UpdateControls();
+        return;
+    }
+    AppName.SetText(title);
+    SetTitle(WaitingPrefix + AppName.Text());
+    const std::string time =
+        brenutil::TimeText(settings_.timeFormat, services_.clock.LocalTimeOfDay());
+    Hinweis.SetText(time + " " + WaitingPrefix + AppName.Text());
+    UpdateControls();
+}
+
+void TMainForm::ToggleCapture() {
+    Capturing = !Capturing;
+    if (Capturing) {
+        Hinweis.SetText(CaptureHint);
+    } else {
+        CheckAppName();
+    }
+    UpdateControls();
+}
+
+void TMainForm::GetHandle() {
+    if (Capturing) {
+        TargetHandle = services_.windows.ForegroundWindow();
+        const std::string title = CutToTitleBuffer(services_.windows.WindowTitle(TargetHandle));
+        if (!title.empty()) AppName.SetText(title);
+        SetFocus();
+    }
+    UpdateControls();
+}
+
+void TMainForm::eMailValClick(const TLabel& Sender) {
+    const std::string url = "mailto:" + Sender.Text() + " ? subject=" + ProgramName;
+    services_.desktop.ShellOpen(nativeHandle_, url, "", SW_SHOWNORMAL);
+}
+
+void TMainForm::InternetValClick(const TLabel& Sender) {
+    Desktop& desktop = services_.desktop;
+    BusyCursor busy(desktop);
+    std::string link = ProgramFileName;
+    bool newer = false;
+    const bool checked =
+        zusatz::CheckRelease(services_.http, settings_.downloadHost, link, ReleaseYear,
+                             ReleaseMonth, ReleaseDay, newer, settings_.upperCase);
+    bool download = false;
+    if (!checked) {
+        desktop.ShowMessageBox("Could not check the release of this program.", Text(), MB_OK);
+    } else if (newer) {
+        download = desktop.ShowMessageBox(
+                       "There is a new release of this program! Would you like to download it now?",
+                       Text(), MB_YESNO) == IDYES;
+    } else {
+        desktop.ShowMessageBox("This program is the latest release.", Text(), MB_OK);
+    }
+    // Only a web address goes to the shell: a link to a local file or another scheme found on
+    // the page is not opened, and the web address is opened instead.
+    std::string target = Sender.Text();
+    if (download) {
+        const std::string url =
+            zusatz::SafeDownloadUrl(link, zusatz::DownloadPageUrl(settings_.downloadHost));
+        if (!url.empty()) target = url;
+    }
+    desktop.ShellOpen(nativeHandle_, target, "", SW_SHOWNORMAL);
+}
+
+void TMainForm::SetTitle(const std::string& Text) {
+    SetText(Text);
+    application_.SetText(Text);
+}
+
+void TMainForm::UpdateControls() {
+    if (Timer.Enabled()) {
+        AppName.SetEnabled(false);
+        Capture.SetEnabled(false);
+        Warten.SetText("&Cancel");
+        Capturing = false;
+        SetTitle(WaitingPrefix + AppName.Text());
+    } else {
+        AppName.SetEnabled(true);
+        Capture.SetEnabled(true);
+        Warten.SetText("&Start");
+        Warten.SetEnabled(TargetHandle != NoWindow);
+        SetTitle(IdleCaption);
+    }
+    if (Capturing) {
+        Capture.SetText("&OK");
+        Warten.SetEnabled(false);
+    } else {
+        Capture.SetText("&Capture");
+        Warten.SetEnabled(TargetHandle != NoWindow);
+    }
+}
+
+}  // namespace dunmoral
