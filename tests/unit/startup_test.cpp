@@ -1,1 +1,90 @@
+// The shared start-up: order, settings handed to the form, exit code.
+#include "startup.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fakes.h"
+
+namespace dunmoral {
+namespace {
+
+class FakePlatform : public Platform {
+  public:
+    testing::FakeServices fake;
+    brenutil::LocaleFacts locale;
+    std::vector<std::string> calls;
+    // What the form looked like when the loop would have run.
+    std::string caption, status, myName, release, label3;
+    WindowState state = WindowState::Normal;
+    int quitsBeforeRun = -1;
+
+    brenutil::LocaleFacts RefreshLocale() override {
+        calls.push_back("locale");
+        return locale;
+    }
+    Services* services = nullptr;  // other services than the fakes, when set
+    Services& GetServices() override { return services ? *services : fake.services; }
+    bool BatchExample() override { return false; }
+    void Run(TApplication& application, TMainForm& form) override {
+        calls.push_back("run");
+        caption = application.Text();
+        status = form.Hinweis.Text();
+        myName = form.MyName.Text();
+        release = form.ReleaseVal.Text();
+        label3 = form.Label3.Text();
+        state = form.State();
+        quitsBeforeRun = fake.desktop.quitPosts;
+    }
+};
+
+TEST(Startup, InteractiveStartRunsTheLoopWithTheIdleWindow) {
+    FakePlatform platform;
+    platform.fake.commandLine.shellArguments = std::vector<std::string>{"/opt/x/dunmoral"};
+    EXPECT_EQ(RunProgram(platform), 0);
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"locale", "run"}));
+    EXPECT_EQ(platform.caption, "wait for program terminating");
+    EXPECT_EQ(platform.status, "waiting for input");
+    EXPECT_EQ(platform.myName, "dunmoral");
+    EXPECT_EQ(platform.release, "May 6th 2012");
+    EXPECT_EQ(platform.label3, "");
+}
+
+TEST(Startup, TitleNotFoundPostsQuitBeforeTheLoopAndStillExitsWithZero) {
+    FakePlatform platform;
+    platform.fake.commandLine.shellArguments = std::vector<std::string>{"dunmoral", "None"};
+    EXPECT_EQ(RunProgram(platform), 0);
+    EXPECT_EQ(platform.quitsBeforeRun, 1);
+    EXPECT_EQ(platform.status, "None not found");
+}
+
+TEST(Startup, BatchStartRunsMinimisedAndWaiting) {
+    FakePlatform platform;
+    platform.fake.windows.Open("Editor");
+    platform.fake.commandLine.shellArguments = std::vector<std::string>{"dunmoral", "Editor"};
+    EXPECT_EQ(RunProgram(platform), 0);
+    EXPECT_EQ(platform.state, WindowState::Minimized);
+    EXPECT_EQ(platform.caption, "waiting for Editor");
+}
+
+TEST(Startup, ErrorInTheCreationHandlerIsReportedAndTheLoopStillRuns) {
+    struct BrokenCommandLine : testing::FakeCommandLine {
+        std::string ModulePath() override { throw std::runtime_error("no module path"); }
+    };
+    FakePlatform platform;
+    BrokenCommandLine broken;
+    Services services{platform.fake.windows, broken, platform.fake.http, platform.fake.desktop,
+                      platform.fake.clock};
+    platform.services = &services;
+    EXPECT_EQ(RunProgram(platform), 0);
+    ASSERT_EQ(platform.fake.desktop.boxes.size(), 1u);
+    EXPECT_EQ(platform.fake.desktop.boxes[0].message, "no module path");
+    EXPECT_EQ(platform.calls, (std::vector<std::string>{"locale", "run"}));
+    EXPECT_EQ(platform.release, "May 6th 2012") << "the about labels were filled before";
+}
+
+}  // namespace
+}  // namespace dunmoral

@@ -1,0 +1,131 @@
+// Fakes of the platform services: a desktop of windows a test can open, retitle and close,
+// a recording shell and message box, a scripted HTTP server and a settable clock.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services.h"
+
+namespace dunmoral::testing {
+
+class FakeWindowSystem : public WindowSystem {
+  public:
+    WindowHandle Open(const std::string& title) {
+        const WindowHandle handle = nextHandle_++;
+        titles_[handle] = title;
+        return handle;
+    }
+    void Retitle(WindowHandle window, const std::string& title) { titles_[window] = title; }
+    void Close(WindowHandle window) { titles_.erase(window); }
+    void SetForeground(WindowHandle window) { foreground_ = window; }
+
+    WindowHandle FindTopLevelWindow(const std::string& title) override {
+        lookups.push_back(title);
+        for (const auto& [handle, windowTitle] : titles_) {
+            if (!title.empty() && windowTitle == title) return handle;
+        }
+        return NoWindow;
+    }
+    // Hands back the whole title: the caller must cut it to its buffer.
+    std::string WindowTitle(WindowHandle window) override {
+        const auto found = titles_.find(window);
+        return found == titles_.end() ? std::string() : found->second;
+    }
+    WindowHandle ForegroundWindow() override { return foreground_; }
+
+    std::vector<std::string> lookups;
+
+  private:
+    std::map<WindowHandle, std::string> titles_;
+    WindowHandle nextHandle_ = 0x100;
+    WindowHandle foreground_ = NoWindow;
+};
+
+class FakeCommandLine : public CommandLineSource {
+  public:
+    std::optional<std::vector<std::string>> shellArguments;
+    std::string savedCommandLine;
+    std::string modulePath = "/usr/local/bin/dunmoral";
+
+    std::optional<std::vector<std::string>> ShellArguments() override { return shellArguments; }
+    std::string SavedCommandLine() override { return savedCommandLine; }
+    std::string ModulePath() override { return modulePath; }
+};
+
+class FakeHttpResponse : public HttpResponse {
+  public:
+    explicit FakeHttpResponse(std::string body) : body_(std::move(body)) {}
+    int Read(char* buffer, int size) override {
+        const auto count =
+            std::min<std::size_t>(static_cast<std::size_t>(size), body_.size() - at_);
+        std::copy_n(body_.data() + at_, count, buffer);
+        at_ += count;
+        return static_cast<int>(count);
+    }
+
+  private:
+    std::string body_;
+    std::size_t at_ = 0;
+};
+
+class FakeHttpClient : public HttpClient {
+  public:
+    std::optional<std::string> body;  // nullopt: no response can be had
+    std::vector<std::string> requestedUrls;
+
+    std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string&) override {
+        requestedUrls.push_back(url);
+        if (!body) return nullptr;
+        return std::make_unique<FakeHttpResponse>(*body);
+    }
+};
+
+class FakeDesktop : public Desktop {
+  public:
+    struct Box {
+        std::string message, caption;
+        int flags;
+        bool busyWhileShown;
+    };
+    std::vector<std::string> opened;  // files and URLs handed to the shell
+    std::vector<WindowHandle> openOwners;
+    std::vector<Box> boxes;
+    int answer = IDYES;  // what the user presses in a box with choices
+    bool busy = false;
+    int quitPosts = 0;
+
+    bool ShellOpen(WindowHandle owner, const std::string& file, const std::string&, int) override {
+        opened.push_back(file);
+        openOwners.push_back(owner);
+        return false;  // the shell fails: nothing may depend on it
+    }
+    int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override {
+        boxes.push_back({message, caption, flags, busy});
+        return flags == MB_YESNO ? answer : IDOK;
+    }
+    void SetBusyCursor(bool isBusy) override { busy = isBusy; }
+    void PostQuitMessage() override { ++quitPosts; }
+};
+
+class FakeClock : public Clock {
+  public:
+    TimeOfDay now{14, 5, 9};
+    TimeOfDay LocalTimeOfDay() override { return now; }
+};
+
+// All fakes together, handed to the code under test as its Services.
+struct FakeServices {
+    FakeWindowSystem windows;
+    FakeCommandLine commandLine;
+    FakeHttpClient http;
+    FakeDesktop desktop;
+    FakeClock clock;
+    Services services{windows, commandLine, http, desktop, clock};
+};
+
+}  // namespace dunmoral::testing
