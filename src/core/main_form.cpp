@@ -38,7 +38,7 @@ class BusyCursor {
 
 }  // namespace
 
-WindowHandle FindWindowByTitle(WindowSystem& windows, const std::string& Title) {
+WindowHandle zusatz::FindWindowByTitle(WindowSystem& windows, const std::string& Title) {
     return windows.FindTopLevelWindow(CutToTitleBuffer(Title));
 }
 
@@ -133,7 +133,7 @@ void TMainForm::ReadArgument() {
     TargetHandle = NoWindow;
     if (zusatz::ArgCount(commandLine) == 1) AppName.SetText(zusatz::ArgStr(commandLine, 1));
     if (!AppName.Text().empty())
-        TargetHandle = FindWindowByTitle(services_.windows, AppName.Text());
+        TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
     UpdateControls();
     if (AppName.Text().empty()) return;
     if (TargetHandle != NoWindow) {
@@ -146,7 +146,7 @@ void TMainForm::ReadArgument() {
 
 void TMainForm::CheckAppName() {
     if (!Timer.Enabled() && !AppName.Text().empty()) {
-        TargetHandle = FindWindowByTitle(services_.windows, AppName.Text());
+        TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
         Hinweis.SetText(TargetHandle == NoWindow ? AppName.Text() + NotFoundSuffix : "");
     }
     UpdateControls();

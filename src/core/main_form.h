@@ -25,11 +25,13 @@ struct FormSettings {
     zusatz::UpperCaseFn upperCase = zusatz::AsciiUpperCase;
 };
 
+namespace zusatz {
 // The top-level window that bears Title, or 0; a title longer than 255 bytes is cut to 255.
 WindowHandle FindWindowByTitle(WindowSystem& windows, const std::string& Title);
+}  // namespace zusatz
 
 class TMainForm : public TForm {
-public:
+  public:
     TMainForm(Services& services, TApplication& application, FormSettings settings);
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
@@ -65,7 +67,7 @@ public:
     // The form's own native window, set by the backend once it exists (owner of shell requests).
     void SetNativeHandle(WindowHandle handle) { nativeHandle_ = handle; }
 
-private:
+  private:
     void FillAboutLabels();
     void ReadArgument();
     void ApplyDesign();
