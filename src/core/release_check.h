@@ -28,6 +28,7 @@ struct ReleaseInfo {
     bool dateSplit = false;  // the result: the listed date split into day, month name and year
     bool Newer = false;      // the listed date differs from the given one
     std::string LinkTarget;  // target of the matched link, or of the last anchor accepted
+    std::string DateText;    // the text of the cell after the link's cell; empty when not found
 };
 ReleaseInfo ScanReleasePage(std::string_view page, const std::string& wantedLink,
                             const std::string& host, std::int32_t Year, std::int32_t Month,
