@@ -14,7 +14,9 @@ std::string OrDefault(const std::string& text, std::string_view fallback) {
 }
 
 std::string TwoDigits(int value) {
-    return (value >= 0 && value < 10 ? "0" : "") + std::to_string(value);
+    std::string digits = std::to_string(value);
+    if (value >= 0 && value < 10) digits.insert(digits.begin(), '0');
+    return digits;
 }
 
 // On a 12-hour clock, hour 0 is 12 and hours 13 to 23 are 1 to 11.
