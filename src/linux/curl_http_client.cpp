@@ -1,0 +1,84 @@
+#include "curl_http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace dunmoral::linux_platform {
+
+namespace {
+
+constexpr long MaxRedirects = 5;
+
+class BufferedResponse final : public HttpResponse {
+  public:
+    explicit BufferedResponse(std::string body) : body_(std::move(body)) {}
+    int Read(char* buffer, int size) override {
+        const std::size_t count =
+            std::min(body_.size() - position_, static_cast<std::size_t>(size));
+        std::memcpy(buffer, body_.data() + position_, count);
+        position_ += count;
+        return static_cast<int>(count);
+    }
+
+  private:
+    std::string body_;
+    std::size_t position_ = 0;
+};
+
+struct Download {
+    std::string body;
+    std::size_t maxBytes;
+};
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& download = *static_cast<Download*>(context);
+    const std::size_t bytes = size * count;
+    // A short count makes libcurl end the transfer with an error.
+    if (download.body.size() + bytes > download.maxBytes) return 0;
+    download.body.append(data, bytes);
+    return bytes;
+}
+
+struct CurlHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(HttpLimits limits) : limits_(limits) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    curl_global_cleanup();
+}
+
+std::unique_ptr<HttpResponse> CurlHttpClient::Get(const std::string& url,
+                                                  const std::string& agent) {
+    const std::unique_ptr<CURL, CurlHandleDeleter> curl(curl_easy_init());
+    if (!curl) return nullptr;
+    Download download{{}, limits_.maxBodyBytes};
+    CURL* handle = curl.get();
+    const auto maxBody = static_cast<curl_off_t>(limits_.maxBodyBytes);
+    const bool configured =
+        curl_easy_setopt(handle, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str()) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, MaxRedirects) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, limits_.totalSeconds) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits_.stalledSeconds) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, maxBody) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download) == CURLE_OK;
+    if (!configured || curl_easy_perform(handle) != CURLE_OK) return nullptr;
+    return std::make_unique<BufferedResponse>(std::move(download.body));
+}
+
+}  // namespace dunmoral::linux_platform

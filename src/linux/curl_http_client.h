@@ -1,0 +1,33 @@
+// The HTTP GET over libcurl: the whole body is fetched, within time and size limits, then read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "services.h"
+
+namespace dunmoral::linux_platform {
+
+struct HttpLimits {
+    long connectSeconds = 10;
+    long totalSeconds = 30;
+    long stalledSeconds = 10;  // no byte for this long ends the fetch
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+};
+
+class CurlHttpClient final : public HttpClient {
+  public:
+    explicit CurlHttpClient(HttpLimits limits = {});
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    // Follows the proxy settings of the environment as libcurl reads them (http_proxy, ...).
+    // Any failure, a time-out or a body over the limit gives null; an HTTP error status does not.
+    std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override;
+
+  private:
+    HttpLimits limits_;
+};
+
+}  // namespace dunmoral::linux_platform

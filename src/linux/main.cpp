@@ -1,0 +1,69 @@
+// The Linux/X11 program: Xlib for the window lookup, Qt 6 Widgets for the window, libcurl.
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+
+#include "curl_http_client.h"
+#include "posix_locale.h"
+#include "posix_services.h"
+#include "qt_desktop.h"
+#include "qt_main_window.h"
+#include "startup.h"
+#include "x11_window_system.h"
+
+namespace dunmoral::linux_platform {
+namespace {
+
+class LinuxPlatform final : public Platform {
+  public:
+    LinuxPlatform(int argc, char** argv, X11WindowSystem& windows)
+        : commandLine_(argc, argv),
+          windows_(windows),
+          services_{windows_, commandLine_, http_, desktop_, clock_} {}
+
+    brenutil::LocaleFacts RefreshLocale() override { return RefreshUserLocale(); }
+    Services& GetServices() override { return services_; }
+    // A shell script runs the program by its name and the quoted title.
+    bool BatchExample() override { return false; }
+
+    void Run(TApplication& application, TMainForm& form) override {
+        MainWindow window(application, form, windows_);
+        desktop_.SetMainWindow(&window);
+        window.ShowAsDesigned();
+        QApplication::exec();
+        desktop_.SetMainWindow(nullptr);
+    }
+
+  private:
+    ArgvCommandLine commandLine_;
+    X11WindowSystem& windows_;
+    CurlHttpClient http_;
+    QtDesktop desktop_;
+    LocalClock clock_;
+    Services services_;
+};
+
+}  // namespace
+}  // namespace dunmoral::linux_platform
+
+int main(int argc, char** argv) {
+    using namespace dunmoral::linux_platform;
+    auto windows = X11WindowSystem::Open();
+    if (!windows) {
+        std::fputs("dunmoral: cannot open the X display (is DISPLAY set?)\n", stderr);
+        return 1;
+    }
+    // Qt sees none of the arguments: the one argument is a window title, whatever it looks like.
+    char programName[] = "dunmoral";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
+    QApplication qt(qtArgc, qtArgv);
+    QApplication::setQuitOnLastWindowClosed(false);  // closing a message box ends nothing
+    LinuxPlatform platform(argc, argv, *windows);
+    const int code = dunmoral::RunProgram(platform);
+    // A script waits for this process to end and nothing is left to save: end it now rather
+    // than after the toolkit's teardown, which takes longer than one poll interval.
+    std::fflush(nullptr);
+    _exit(code);
+}

@@ -1,0 +1,32 @@
+// Process facts from Linux: the command line, the program's path, the local time, spawning.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "services.h"
+
+namespace dunmoral::linux_platform {
+
+// The arguments exactly as the caller passed them in argv; nothing is re-split.
+class ArgvCommandLine final : public CommandLineSource {
+  public:
+    ArgvCommandLine(int argc, char** argv);
+    std::optional<std::vector<std::string>> ShellArguments() override;
+    std::string SavedCommandLine() override;  // Linux keeps no command line as one text
+    std::string ModulePath() override;        // /proc/self/exe
+
+  private:
+    std::vector<std::string> arguments_;
+};
+
+class LocalClock final : public Clock {
+  public:
+    TimeOfDay LocalTimeOfDay() override;
+};
+
+// Starts `program` found on PATH with the arguments as given, without a shell and without
+// waiting for it; true when it was started. Children are reaped by the system.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace dunmoral::linux_platform

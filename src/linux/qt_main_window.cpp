@@ -1,0 +1,246 @@
+#include "qt_main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "qt_controls.h"
+#include "qt_text.h"
+#include "x11_window_system.h"
+
+namespace dunmoral::linux_platform {
+
+namespace {
+
+constexpr int DesignDpi = 96;
+
+// Mirrors a model to its native side through plain functions.
+class FunctionPeer final : public ControlPeer {
+  public:
+    std::function<void(const std::string&)> onText;
+    std::function<void(bool)> onEnabled;
+    std::function<void()> onFocus;
+
+    void TextChanged(const std::string& text) override {
+        if (onText) onText(text);
+    }
+    void EnabledChanged(bool enabled) override {
+        if (onEnabled) onEnabled(enabled);
+    }
+    void FocusRequested() override {
+        if (onFocus) onFocus();
+    }
+};
+
+}  // namespace
+
+MainWindow::MainWindow(TApplication& application, TMainForm& form, X11WindowSystem& windows)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      application_(application),
+      form_(form),
+      windows_(windows) {
+    BuildForm();
+    // The application loses the foreground to another program: Qt tells once the switch is
+    // done, and the handler runs queued, when the new window is already the active one.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationInactive) return;
+                QMetaObject::invokeMethod(
+                    this, [this] { Dispatch([this] { application_.Deactivate(); }); },
+                    Qt::QueuedConnection);
+            });
+}
+
+MainWindow::~MainWindow() {
+    for (const ControlDesign& design : MainFormControls())
+        form_.ControlByName(design.name)->AttachPeer(nullptr);
+    form_.AttachPeer(nullptr);
+    form_.Timer.AttachPeer(nullptr);
+    application_.AttachPeer(nullptr);
+}
+
+void MainWindow::BuildForm() {
+    const int dpi = logicalDpiY();
+    QFont font = QApplication::font();
+    font.setPixelSize(ScaleToDpi(-MainFormDesign.fontHeight, dpi));
+    setFont(font);
+    // Fixed size: the window can be neither resized nor maximised.
+    setFixedSize(ScaleToDpi(MainFormDesign.clientWidth, dpi),
+                 ScaleToDpi(MainFormDesign.clientHeight, dpi));
+    move(MainFormDesign.left, MainFormDesign.top);
+    BuildControls(dpi);
+    SetTabOrder();
+    AttachForm();
+    AttachTimer();
+    form_.SetNativeHandle(static_cast<WindowHandle>(winId()));
+    SetTaskbarText(application_.Text());
+}
+
+void MainWindow::BuildControls(int dpi) {
+    std::map<std::string_view, QWidget*> containers{{"", this}};
+    for (const ControlDesign& design : MainFormControls()) {
+        const ControlDesign scaled = ScaledDesign(design, dpi);
+        QWidget* widget = CreateControl(scaled, containers.at(design.parent));
+        if (design.kind == ControlKind::GroupBox) containers[design.name] = widget;
+        AttachControl(scaled, widget);
+    }
+}
+
+void MainWindow::AttachControl(const ControlDesign& scaled, QWidget* widget) {
+    TControl& model = *form_.ControlByName(scaled.name);
+    auto peer = std::make_unique<FunctionPeer>();
+    peer->onEnabled = [widget](bool enabled) { widget->setEnabled(enabled); };
+    if (auto* label = dynamic_cast<ClickableLabel*>(widget)) {
+        peer->onText = [label, scaled](const std::string& text) {
+            SetLabelText(*label, scaled, ToQString(text));
+        };
+        auto& labelModel = static_cast<TLabel&>(model);
+        label->onClick = [this, &labelModel] { Dispatch([&labelModel] { labelModel.Click(); }); };
+    } else if (auto* button = dynamic_cast<QPushButton*>(widget)) {
+        peer->onText = [button](const std::string& text) { button->setText(ToQString(text)); };
+        auto& buttonModel = static_cast<TButton&>(model);
+        connect(button, &QPushButton::clicked, this,
+                [this, &buttonModel] { Dispatch([&buttonModel] { buttonModel.Click(); }); });
+    } else if (auto* edit = dynamic_cast<QLineEdit*>(widget)) {
+        peer->onText = [edit](const std::string& text) { edit->setText(ToQString(text)); };
+        auto& editModel = static_cast<TEdit&>(model);
+        // textEdited comes from typing only, not from setText, so a set text is not echoed.
+        connect(edit, &QLineEdit::textEdited, this, [this, &editModel](const QString& text) {
+            Dispatch([&editModel, typed = ToUtf8(text)] { editModel.UserTyped(typed); });
+        });
+    } else if (auto* group = dynamic_cast<QGroupBox*>(widget)) {
+        peer->onText = [group](const std::string& text) { group->setTitle(ToQString(text)); };
+    }
+    // The model was set up before the window existed: copy its state now.
+    peer->onText(model.Text());
+    widget->setEnabled(model.Enabled());
+    model.AttachPeer(peer.get());
+    peers_.push_back(std::move(peer));
+}
+
+void MainWindow::AttachForm() {
+    auto peer = std::make_unique<FunctionPeer>();
+    peer->onText = [this](const std::string& text) { setWindowTitle(LiteralWindowTitle(text)); };
+    peer->onEnabled = [this](bool enabled) { setEnabled(enabled); };
+    // Focus for the control that had it, without raising or activating the window.
+    peer->onFocus = [this] {
+        QWidget* target = focusWidget();
+        (target ? target : this)->setFocus(Qt::OtherFocusReason);
+    };
+    peer->onText(form_.Text());
+    setEnabled(form_.Enabled());
+    form_.AttachPeer(peer.get());
+    peers_.push_back(std::move(peer));
+
+    auto taskbar = std::make_unique<FunctionPeer>();
+    taskbar->onText = [this](const std::string& text) { SetTaskbarText(text); };
+    application_.AttachPeer(taskbar.get());
+    peers_.push_back(std::move(taskbar));
+}
+
+void MainWindow::AttachTimer() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { Dispatch([this] { form_.Timer.Tick(); }); });
+    auto peer = std::make_unique<FunctionPeer>();
+    peer->onEnabled = [this](bool enabled) {
+        if (enabled) {
+            timer_.start(form_.Timer.Interval());
+        } else {
+            timer_.stop();
+        }
+    };
+    peer->onEnabled(form_.Timer.Enabled());
+    form_.Timer.AttachPeer(peer.get());
+    peers_.push_back(std::move(peer));
+}
+
+void MainWindow::SetTabOrder() {
+    // Controls in a group box follow in the box's place, in their own order within it.
+    std::vector<std::pair<std::pair<int, int>, QWidget*>> stops;
+    std::map<std::string_view, int> groupOrder;
+    for (const ControlDesign& design : MainFormControls()) {
+        if (design.kind == ControlKind::GroupBox) groupOrder[design.name] = design.tabOrder;
+        const bool focusable =
+            design.kind == ControlKind::Edit || design.kind == ControlKind::Button;
+        if (!focusable || design.tabOrder < 0) continue;
+        const auto key = design.parent.empty()
+                             ? std::pair{design.tabOrder, -1}
+                             : std::pair{groupOrder.at(design.parent), design.tabOrder};
+        stops.emplace_back(key,
+                           findChild<QWidget*>(QString::fromUtf8(
+                               design.name.data(), static_cast<qsizetype>(design.name.size()))));
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
+    if (!stops.empty()) stops.front().second->setFocus();
+}
+
+void MainWindow::SetTaskbarText(const std::string& text) {
+    // Qt writes _NET_WM_ICON_NAME; WM_ICON_NAME is ours to set.
+    setWindowIconText(LiteralWindowTitle(text));
+    windows_.SetIconName(static_cast<WindowHandle>(winId()), text);
+}
+
+void MainWindow::ShowAsDesigned() {
+    if (form_.State() == WindowState::Minimized) {
+        showMinimized();  // iconic: only the taskbar entry
+    } else {
+        show();
+    }
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The form has no other form to take the focus from, so it is activated once, at its first
+    // focus; coming back from another program is the application's affair, not the form's.
+    if (event->type() == QEvent::WindowActivate && !activatedOnce_) {
+        activatedOnce_ = true;
+        Dispatch([this] {
+            if (form_.OnActivate) form_.OnActivate();
+        });
+    }
+    return QWidget::event(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Dispatch([this] { form_.PressEnter(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const bool secondOfDouble = std::exchange(doubleClicked_, false);
+    if (event->button() != Qt::LeftButton || secondOfDouble) return;
+    Dispatch([this] {
+        if (form_.OnClick) form_.OnClick();
+    });
+}
+
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    doubleClicked_ = true;
+    Dispatch([this] {
+        if (form_.OnDblClick) form_.OnDblClick();
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program, whatever it was doing.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace dunmoral::linux_platform

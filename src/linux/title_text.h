@@ -1,0 +1,19 @@
+// Window titles as X11 carries them, turned into the program's UTF-8 text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dunmoral::linux_platform {
+
+// ISO 8859-1 bytes (the X11 STRING type) as UTF-8.
+std::string Latin1ToUtf8(std::string_view text);
+
+// At most maxBytes bytes of UTF-8 text, cut before a character that would not fit whole.
+std::string CutUtf8(std::string text, std::size_t maxBytes);
+
+// Whole-title comparison ignoring the case of the letters A to Z, as a title lookup does.
+bool SameTitleIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace dunmoral::linux_platform

@@ -1,0 +1,285 @@
+#include "x11_window_system.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "title_text.h"
+
+namespace dunmoral::linux_platform {
+
+namespace {
+
+// A lookup reads titles whole up to this size; a longer one cannot equal a title of 255 bytes.
+constexpr long LookupReadBytes = 4096;
+// 256 bytes always give at least 255 bytes of UTF-8, whatever the property's encoding.
+constexpr long TitleReadBytes = TitleBufferSize;
+// Window managers put the client at most a frame or two below the root.
+constexpr int ClientSearchDepth = 3;
+
+// Xlib's error handler is global. While a trap is set, BadWindow on our connection only fails the
+// request at hand (a window may vanish between two requests) instead of ending the program;
+// every other error goes to the handler that was there before.
+Display* trappedDisplay = nullptr;
+XErrorHandler outerHandler = nullptr;
+int trapDepth = 0;  // traps nest; the outermost one installs and restores the handler
+
+int TolerateBadWindow(Display* display, XErrorEvent* error) {
+    if (display == trappedDisplay && error->error_code == BadWindow) return 0;
+    return outerHandler ? outerHandler(display, error) : 0;
+}
+
+class ErrorTrap {
+  public:
+    explicit ErrorTrap(Display* display) {
+        if (trapDepth++ > 0) return;
+        trappedDisplay = display;
+        outerHandler = XSetErrorHandler(&TolerateBadWindow);
+    }
+    ~ErrorTrap() {
+        if (--trapDepth > 0) return;
+        XSetErrorHandler(outerHandler);
+        trappedDisplay = nullptr;
+        outerHandler = nullptr;
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+};
+
+// Xlib calls this when the server goes away; returning would make Xlib end the process anyway.
+int ReportLostConnection(Display* /*display*/) {
+    std::fputs("dunmoral: lost the connection to the X display\n", stderr);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+const std::array<const char*, 11> AtomNames{"_NET_SUPPORTED",     "_NET_SUPPORTING_WM_CHECK",
+                                            "_NET_CLIENT_LIST",   "_NET_CLIENT_LIST_STACKING",
+                                            "_NET_ACTIVE_WINDOW", "_NET_WM_NAME",
+                                            "UTF8_STRING",        "WM_NAME",
+                                            "WM_STATE",           "STRING",
+                                            "COMPOUND_TEXT"};
+
+}  // namespace
+
+// In the order of AtomNames.
+struct X11WindowSystem::Atoms {
+    Atom netSupported, netSupportingWmCheck, netClientList, netClientListStacking, netActiveWindow,
+        netWmName, utf8String, wmName, wmState, string, compoundText;
+};
+
+std::unique_ptr<X11WindowSystem> X11WindowSystem::Open() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    XSetIOErrorHandler(&ReportLostConnection);
+    std::array<Atom, AtomNames.size()> values{};
+    XInternAtoms(display, const_cast<char**>(AtomNames.data()), AtomNames.size(), False,
+                 values.data());
+    auto atoms = std::make_unique<Atoms>(Atoms{values[0], values[1], values[2], values[3],
+                                               values[4], values[5], values[6], values[7],
+                                               values[8], values[9], values[10]});
+    return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(display, std::move(atoms)));
+}
+
+X11WindowSystem::X11WindowSystem(_XDisplay* display, std::unique_ptr<Atoms> atoms)
+    : display_(display), root_(XDefaultRootWindow(display)), atoms_(std::move(atoms)) {}
+
+X11WindowSystem::~X11WindowSystem() {
+    XCloseDisplay(display_);
+}
+
+std::optional<X11WindowSystem::Property> X11WindowSystem::ReadProperty(unsigned long window,
+                                                                       unsigned long property,
+                                                                       long maxBytes) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+    const ErrorTrap trap(display_);
+    const int status =
+        XGetWindowProperty(display_, window, property, 0, (maxBytes + 3) / 4, False,
+                           AnyPropertyType, &type, &format, &count, &bytesAfter, &data);
+    std::optional<Property> result;
+    if (status == Success && type != None && format == 8) {
+        const auto size = static_cast<long>(count);
+        result =
+            Property{type, std::string(reinterpret_cast<char*>(data), std::min(size, maxBytes)),
+                     bytesAfter > 0 || size > maxBytes};
+    }
+    if (data) XFree(data);
+    return result;
+}
+
+std::vector<unsigned long> X11WindowSystem::ReadWindowList(unsigned long window,
+                                                           unsigned long property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+    const ErrorTrap trap(display_);
+    const int status =
+        XGetWindowProperty(display_, window, property, 0, 65536, False, AnyPropertyType, &type,
+                           &format, &count, &bytesAfter, &data);
+    std::vector<unsigned long> values;
+    if (status == Success && format == 32) {
+        // Xlib hands 32-bit items out as longs.
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return values;
+}
+
+std::optional<std::string> X11WindowSystem::ReadTitle(unsigned long window, long maxBytes,
+                                                      bool& cut) {
+    // EWMH: _NET_WM_NAME in UTF-8 comes first; WM_NAME is the ICCCM name of older programs.
+    if (auto name = ReadProperty(window, atoms_->netWmName, maxBytes);
+        name && name->type == atoms_->utf8String) {
+        cut = name->cut;
+        return name->bytes;
+    }
+    auto name = ReadProperty(window, atoms_->wmName, maxBytes);
+    if (!name) return std::nullopt;
+    cut = name->cut;
+    if (name->type == atoms_->string) return Latin1ToUtf8(name->bytes);
+    if (name->type != atoms_->compoundText) return name->bytes;
+    XTextProperty text{reinterpret_cast<unsigned char*>(name->bytes.data()), name->type, 8,
+                       name->bytes.size()};
+    char** list = nullptr;
+    int listCount = 0;
+    std::string utf8 = name->bytes;
+    if (Xutf8TextPropertyToTextList(display_, &text, &list, &listCount) >= Success && listCount > 0)
+        utf8 = list[0];
+    if (list) XFreeStringList(list);
+    return utf8;
+}
+
+bool X11WindowSystem::WindowManagerSupports(unsigned long feature) {
+    // A window manager that has gone leaves its properties behind; its check window tells.
+    const auto check = ReadWindowList(root_, atoms_->netSupportingWmCheck);
+    if (check.empty()) return false;
+    const auto self = ReadWindowList(check[0], atoms_->netSupportingWmCheck);
+    if (self.empty() || self[0] != check[0]) return false;
+    const auto supported = ReadWindowList(root_, atoms_->netSupported);
+    return std::find(supported.begin(), supported.end(), feature) != supported.end();
+}
+
+std::vector<unsigned long> X11WindowSystem::TopLevelClients() {
+    // Topmost first, so that of several windows bearing a title the one on top is found.
+    if (WindowManagerSupports(atoms_->netClientListStacking)) {
+        auto clients = ReadWindowList(root_, atoms_->netClientListStacking);
+        std::reverse(clients.begin(), clients.end());
+        return clients;
+    }
+    if (WindowManagerSupports(atoms_->netClientList))
+        return ReadWindowList(root_, atoms_->netClientList);
+
+    std::vector<unsigned long> clients;
+    Window rootReturn = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    const ErrorTrap trap(display_);
+    if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &count)) return clients;
+    for (unsigned int i = count; i-- > 0;) {
+        // Without a window manager no window has WM_STATE: take the mapped ones themselves.
+        if (const unsigned long client = ClientOf(children[i], ClientSearchDepth)) {
+            clients.push_back(client);
+        } else if (XWindowAttributes attributes{};
+                   XGetWindowAttributes(display_, children[i], &attributes) &&
+                   attributes.map_state == IsViewable) {
+            clients.push_back(children[i]);
+        }
+    }
+    if (children) XFree(children);
+    return clients;
+}
+
+// ICCCM: the client window of a frame is the one that carries WM_STATE.
+unsigned long X11WindowSystem::ClientOf(unsigned long frame, int depth) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+    const ErrorTrap trap(display_);
+    const int status =
+        XGetWindowProperty(display_, frame, atoms_->wmState, 0, 0, False, AnyPropertyType, &type,
+                           &format, &count, &bytesAfter, &data);
+    if (data) XFree(data);
+    if (status != Success) return None;
+    if (type != None) return frame;
+    if (depth == 0) return None;
+
+    Window rootReturn = None, parent = None;
+    Window* children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(display_, frame, &rootReturn, &parent, &children, &childCount)) return None;
+    unsigned long client = None;
+    for (unsigned int i = 0; i < childCount && client == None; ++i)
+        client = ClientOf(children[i], depth - 1);
+    if (children) XFree(children);
+    return client;
+}
+
+unsigned long X11WindowSystem::TopLevelOf(unsigned long window) {
+    const ErrorTrap trap(display_);
+    for (;;) {
+        Window rootReturn = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count)) return None;
+        if (children) XFree(children);
+        if (parent == root_ || parent == None) return window;
+        window = parent;
+    }
+}
+
+WindowHandle X11WindowSystem::FindTopLevelWindow(const std::string& title) {
+    for (const unsigned long client : TopLevelClients()) {
+        bool cut = false;
+        const auto clientTitle = ReadTitle(client, LookupReadBytes, cut);
+        if (clientTitle && !cut && SameTitleIgnoringCase(*clientTitle, title))
+            return static_cast<WindowHandle>(client);
+    }
+    return NoWindow;
+}
+
+std::string X11WindowSystem::WindowTitle(WindowHandle window) {
+    if (window == NoWindow) return {};
+    bool cut = false;
+    const auto title = ReadTitle(window, TitleReadBytes, cut);
+    return title ? CutUtf8(*title, MaxTitleLength) : std::string();
+}
+
+WindowHandle X11WindowSystem::ForegroundWindow() {
+    if (WindowManagerSupports(atoms_->netActiveWindow)) {
+        const auto active = ReadWindowList(root_, atoms_->netActiveWindow);
+        return active.empty() ? NoWindow : static_cast<WindowHandle>(active[0]);
+    }
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    if (focus == None || focus == PointerRoot) return NoWindow;
+    const unsigned long topLevel = TopLevelOf(focus);
+    if (topLevel == None) return NoWindow;
+    const unsigned long client = ClientOf(topLevel, ClientSearchDepth);
+    return static_cast<WindowHandle>(client != None ? client : topLevel);
+}
+
+void X11WindowSystem::SetIconName(WindowHandle window, const std::string& name) {
+    std::string text = name;
+    char* list[] = {text.data()};
+    XTextProperty property{};
+    // STRING when the name fits ISO 8859-1, else COMPOUND_TEXT, as ICCCM asks.
+    if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &property) < Success)
+        return;
+    const ErrorTrap trap(display_);
+    XSetWMIconName(display_, window, &property);
+    XFree(property.value);
+    XSync(display_, False);
+}
+
+}  // namespace dunmoral::linux_platform

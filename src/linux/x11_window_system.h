@@ -1,0 +1,55 @@
+// The window manager's view of top-level windows over Xlib and EWMH, on a connection of its own.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services.h"
+
+struct _XDisplay;
+
+namespace dunmoral::linux_platform {
+
+class X11WindowSystem final : public WindowSystem {
+  public:
+    // Connects to the display named by DISPLAY; null when there is none.
+    static std::unique_ptr<X11WindowSystem> Open();
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    WindowHandle FindTopLevelWindow(const std::string& title) override;
+    std::string WindowTitle(WindowHandle window) override;
+    WindowHandle ForegroundWindow() override;
+
+    // Sets WM_ICON_NAME, the taskbar text of older window managers, which the toolkit leaves unset.
+    void SetIconName(WindowHandle window, const std::string& name);
+
+  private:
+    struct Atoms;
+    X11WindowSystem(_XDisplay* display, std::unique_ptr<Atoms> atoms);
+
+    // A property's bytes with its type; nullopt when absent, of another format or unreadable.
+    struct Property {
+        unsigned long type;
+        std::string bytes;
+        bool cut;  // longer than the bytes asked for
+    };
+    std::optional<Property> ReadProperty(unsigned long window, unsigned long property,
+                                         long maxBytes);
+    std::vector<unsigned long> ReadWindowList(unsigned long window, unsigned long property);
+    // The whole title as UTF-8, read up to maxBytes; nullopt when it cannot be read.
+    std::optional<std::string> ReadTitle(unsigned long window, long maxBytes, bool& cut);
+    bool WindowManagerSupports(unsigned long feature);
+    std::vector<unsigned long> TopLevelClients();
+    unsigned long ClientOf(unsigned long frame, int depth);
+    unsigned long TopLevelOf(unsigned long window);
+
+    _XDisplay* display_;
+    unsigned long root_;
+    std::unique_ptr<Atoms> atoms_;
+};
+
+}  // namespace dunmoral::linux_platform

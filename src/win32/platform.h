@@ -1,0 +1,28 @@
+// The Windows platform: the Win32 services, the locale refresh and the window's message loop.
+#pragma once
+
+#include "command_line_source.h"
+#include "desktop.h"
+#include "startup.h"
+#include "window_system.h"
+#include "wininet_client.h"
+
+namespace dunmoral::win32 {
+
+class Win32Platform : public Platform {
+  public:
+    brenutil::LocaleFacts RefreshLocale() override;
+    Services& GetServices() override { return services_; }
+    zusatz::UpperCaseFn UpperCase() override;
+    void Run(TApplication& application, TMainForm& form) override;
+
+  private:
+    Win32WindowSystem windows_;
+    Win32CommandLine commandLine_;
+    WinInetClient http_;
+    Win32Desktop desktop_;
+    Win32Clock clock_;
+    Services services_{windows_, commandLine_, http_, desktop_, clock_};
+};
+
+}  // namespace dunmoral::win32

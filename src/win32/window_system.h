@@ -1,0 +1,27 @@
+// The window manager's lookup, title read and foreground window, and the local clock.
+#pragma once
+
+#include "win32_api.h"
+
+#include "services.h"
+
+namespace dunmoral::win32 {
+
+// Window handles are 32-bit values on every Windows, also in 64-bit processes, where a
+// handle is the sign-extended 32-bit value; the core keeps the low 32 bits.
+WindowHandle ToWindowHandle(HWND window);
+HWND ToHwnd(WindowHandle window);
+
+class Win32WindowSystem : public WindowSystem {
+  public:
+    WindowHandle FindTopLevelWindow(const std::string& title) override;
+    std::string WindowTitle(WindowHandle window) override;
+    WindowHandle ForegroundWindow() override;
+};
+
+class Win32Clock : public Clock {
+  public:
+    TimeOfDay LocalTimeOfDay() override;
+};
+
+}  // namespace dunmoral::win32

@@ -1,0 +1,32 @@
+// The program's window-system service from the command line, for the tests:
+//   find TITLE | title WINDOW | foreground | poll WINDOW (until untitled or gone)
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "x11_window_system.h"
+
+int main(int argc, char** argv) {
+    auto windows = dunmoral::linux_platform::X11WindowSystem::Open();
+    if (!windows || argc < 2) return 2;
+    const std::string command = argv[1];
+    if (command == "find" && argc == 3) {
+        std::printf("%u\n", windows->FindTopLevelWindow(argv[2]));
+    } else if (command == "title" && argc == 3) {
+        const auto window = static_cast<dunmoral::WindowHandle>(std::strtoul(argv[2], nullptr, 0));
+        std::printf("%s\n", windows->WindowTitle(window).c_str());
+    } else if (command == "poll" && argc == 3) {
+        const auto window = static_cast<dunmoral::WindowHandle>(std::strtoul(argv[2], nullptr, 0));
+        std::printf("polling\n");
+        std::fflush(stdout);
+        while (!windows->WindowTitle(window).empty()) usleep(50000);
+        std::printf("gone\n");
+    } else if (command == "foreground" && argc == 2) {
+        std::printf("%u\n", windows->ForegroundWindow());
+    } else {
+        return 2;
+    }
+    return 0;
+}

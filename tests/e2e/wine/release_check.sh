@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The contact links. The mail address opens a draft; the web address runs the release check
+# through WinINet, which fetches the download page (here from a server on loopback, reached
+# as the system's proxy), tells the outcome in a message box and asks the shell to open the
+# download or the web address.
+. "$(dirname "$0")/lib.sh"
+idle="wait for program terminating"
+close_at_exit "$idle"
+web="http://www.example.org"
+
+# The shell's browser and mail program are stand-ins that note what they are asked to open.
+mkdir -p "$work/bin"
+for opener in xdg-open xdg-email; do
+    printf '#!/bin/sh\necho "$*" >>"%s"\n' "$work/opened" >"$work/bin/$opener"
+    chmod +x "$work/bin/$opener"
+done
+export PATH="$work/bin:$PATH"
+touch "$work/opened"
+
+page() {
+    printf '<html><body><table>\r\n<tr><td><a href="%s">Dunmoral.exe</a></td><td>%s</td><td>180 kB</td></tr>\r\n</table></body></html>\r\n' \
+        "$1" "$2" >"$work/page.htm"
+}
+page Dunmoral.exe "6. Mai 2012"
+start python3 "$(dirname "$0")/release_server.py" "$work/page.htm" "$work/port" "$work/requests"
+server=$last_pid
+poll 10 test -s "$work/port" || fail "the page server did not start"
+export http_proxy="http://127.0.0.1:$(cat "$work/port")"
+
+start "$WINE" "$DUNMORAL_EXE"
+dunmoral=$last_pid
+poll 30 window_exists "$idle" || fail "the interactive window did not open"
+
+opened_count() { wc -l <"$work/opened"; }
+opened_more_than() { [ "$(opened_count)" -gt "$1" ]; }
+box_says() {
+    local box
+    box=$(probe box "$idle") && grep -qF "|$1" <<<"$box"
+}
+
+# check_case NAME MESSAGE ANSWER OPENED: click the web address, expect the box with MESSAGE,
+# answer it, and expect the shell to be asked to open OPENED.
+check_case() {
+    local name=$1 message=$2 answer=$3 opened=$4 before
+    echo "case: $name"
+    before=$(opened_count)
+    probe click "$idle" "$web" || fail "$name: no label reads $web"
+    poll 60 box_says "$message" || fail "$name: no box saying '$message': $(probe box "$idle")"
+    probe press "$idle" "$answer" || fail "$name: the box has no button '$answer'"
+    poll 20 opened_more_than "$before" || fail "$name: the shell was asked nothing"
+    # Wine's browser launcher writes a bare host with its closing "/".
+    local last
+    last=$(tail -n1 "$work/opened")
+    [ "${last%/}" = "${opened%/}" ] || fail "$name: the shell was asked to open '$last', not '$opened'"
+}
+
+# The mail link: a draft to the address shown, with the program's name as the subject
+# (Wine's launcher writes the spaces around the question mark as %20).
+probe click "$idle" "dunmoral@example.org" || fail "no label reads the mail address"
+poll 20 opened_more_than 0 || fail "the shell was asked to open no mail draft"
+[ "$(tail -n1 "$work/opened")" = "mailto:dunmoral@example.org%20?%20subject=Dunmoral" ] ||
+    fail "the mail draft went to '$(tail -n1 "$work/opened")'"
+
+newer="There is a new release of this program! Would you like to download it now?"
+check_case "same date" "This program is the latest release." OK "$web"
+grep -q "^GET http://www.example.org\(:80\)\?/downl1de.htm agent=GetHtml\$" "$work/requests" ||
+    fail "the page was not asked for as expected: $(cat "$work/requests")"
+
+page Dunmoral.exe "6. Mai 2013"
+check_case "newer date, Yes" "$newer" "&Yes" "$web/Dunmoral.exe"
+check_case "newer date, No" "$newer" "&No" "$web"
+
+# A link to a local program is never handed to the shell, even after Yes.
+page "file:///C:/windows/system32/winver.exe" "6. Mai 2013"
+check_case "newer date, local file link" "$newer" "&Yes" "$web"
+
+# A server that never answers, or whose page never ends, costs a time-out or the body's cap,
+# not a frozen program.
+failed="Could not check the release of this program."
+echo silent >"$work/page.htm.mode"
+check_case "a server that never answers" "$failed" OK "$web"
+echo endless >"$work/page.htm.mode"
+check_case "a page that never ends" "$failed" OK "$web"
+
+kill "$server"
+wait "$server" 2>/dev/null || true
+check_case "unreachable" "$failed" OK "$web"
+
+probe close "$idle"
+wait_exit "$dunmoral" 15
+[ "$exit_code" = 0 ] || fail "dunmoral did not end with 0 when closed: $exit_code"
+echo "PASS: release check"

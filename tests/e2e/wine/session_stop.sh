@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Clean-up of the Wine tests: the display and window manager that the set-up started, then
+# the prefix's server, once its last program has ended.
+set -uo pipefail
+: "${WINEPREFIX:?}" "${SESSION_DIR:?}"
+WINESERVER=/usr/lib/wine/wineserver64
+# running PID: true while the process exists and is not a zombie.
+running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ -n "$state" ] && [ "$state" != Z ]
+}
+for name in openbox xvfb; do
+    pid_file="$SESSION_DIR/$name.pid"
+    [ -s "$pid_file" ] || continue
+    pid=$(cat "$pid_file")
+    kill "$pid" 2>/dev/null
+    # The display's number is free for the next run only once its server has gone.
+    for _ in $(seq 100); do running "$pid" || break; sleep 0.1; done
+done
+# The Wine programs end with their display; a straggler of this prefix is ended after a minute.
+timeout 60 "$WINESERVER" -w || "$WINESERVER" -k
+rm -rf "$SESSION_DIR"
+exit 0
