@@ -14,7 +14,7 @@ struct ControlDesign {
     ControlKind kind;
     std::string_view parent;  // "" for the form itself, else the name of a group box
     int left, top, width, height;
-    std::string_view text;  // design caption or text
+    std::string_view text;      // design caption or text
     bool rightAligned = false;  // an auto-sized label that keeps its right edge
     bool link = false;          // blue text and a hand cursor
     bool defaultButton = false;
@@ -28,7 +28,7 @@ struct FormDesign {
     int clientWidth, clientHeight;
     std::string_view caption;
     std::string_view fontName;
-    int fontHeight;     // in pixels at 96 dpi, negative as Windows gives character heights
+    int fontHeight;  // in pixels at 96 dpi, negative as Windows gives character heights
     int designDpi;
 };
 

@@ -13,7 +13,7 @@ namespace dunmoral {
 
 // The window manager's view of top-level windows; text is 8-bit (ANSI code page or UTF-8).
 class WindowSystem {
-public:
+  public:
     virtual ~WindowSystem() = default;
     // A top-level window whose whole title matches, by the window manager's comparison; 0 if none.
     virtual WindowHandle FindTopLevelWindow(const std::string& title) = 0;
@@ -25,7 +25,7 @@ public:
 
 // How the process was started.
 class CommandLineSource {
-public:
+  public:
     virtual ~CommandLineSource() = default;
     // The shell's split of the command line, program name first; nullopt when it gives no list.
     virtual std::optional<std::vector<std::string>> ShellArguments() = 0;
@@ -37,14 +37,14 @@ public:
 
 // One open HTTP response whose body is handed out in order.
 class HttpResponse {
-public:
+  public:
     virtual ~HttpResponse() = default;
     // Copies up to `size` bytes of the body into `buffer`: the count, 0 at the end, -1 on failure.
     virtual int Read(char* buffer, int size) = 0;
 };
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     // Sends a GET for `url` with the given agent name; null when no response can be had.
     virtual std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) = 0;
@@ -52,7 +52,7 @@ public:
 
 // The shell, message boxes, the busy cursor and the message loop's quit.
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
     // Asks the shell to open a document or URL with the verb "Open"; true on success.
     virtual bool ShellOpen(WindowHandle owner, const std::string& file,
@@ -66,7 +66,7 @@ public:
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeOfDay LocalTimeOfDay() = 0;
 };

@@ -8,7 +8,7 @@
 namespace dunmoral {
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
     // Makes the user's default locale the process's locale and reads the time facts.
     virtual brenutil::LocaleFacts RefreshLocale() = 0;

@@ -14,15 +14,33 @@ using Event = std::function<void()>;
 
 // The native side of a model; every method has a do-nothing default.
 class ControlPeer {
-public:
+  public:
     virtual ~ControlPeer() = default;
     virtual void TextChanged(const std::string& /*text*/) {}
     virtual void EnabledChanged(bool /*enabled*/) {}
     virtual void FocusRequested() {}
 };
 
+// A peer whose reactions are plain functions, set by the backend for each control it wires.
+class FunctionPeer final : public ControlPeer {
+  public:
+    std::function<void(const std::string&)> onText;
+    std::function<void(bool)> onEnabled;
+    std::function<void()> onFocus;
+
+    void TextChanged(const std::string& text) override {
+        if (onText) onText(text);
+    }
+    void EnabledChanged(bool enabled) override {
+        if (onEnabled) onEnabled(enabled);
+    }
+    void FocusRequested() override {
+        if (onFocus) onFocus();
+    }
+};
+
 class TControl {
-public:
+  public:
     virtual ~TControl() = default;
     const std::string& Text() const { return text_; }
     // Sets the text or caption; setting the current text again does nothing at all.
@@ -31,18 +49,18 @@ public:
     void SetEnabled(bool enabled);
     void AttachPeer(ControlPeer* peer) { peer_ = peer; }
 
-protected:
+  protected:
     virtual void TextChangedEvent() {}
     ControlPeer* Peer() const { return peer_; }
     std::string text_;
 
-private:
+  private:
     bool enabled_ = true;
     ControlPeer* peer_ = nullptr;
 };
 
 class TLabel : public TControl {
-public:
+  public:
     Event OnClick;
     void Click();  // input: the user clicked the label
 };
@@ -50,23 +68,23 @@ public:
 class TGroupBox : public TControl {};
 
 class TButton : public TControl {
-public:
+  public:
     Event OnClick;
     void Click();  // input: the user pressed the button; a disabled button does nothing
 };
 
 class TEdit : public TControl {
-public:
+  public:
     Event OnChange;  // runs inside SetText, before it returns, whenever the text changes
     // Input: the native edit now holds `text` after typing; the peer is not told again.
     void UserTyped(const std::string& text);
 
-protected:
+  protected:
     void TextChangedEvent() override;
 };
 
 class TTimer {
-public:
+  public:
     int Interval() const { return interval_; }
     void SetInterval(int milliseconds) { interval_ = milliseconds; }
     bool Enabled() const { return enabled_; }
@@ -76,7 +94,7 @@ public:
     Event OnTimer;
     void Tick();  // input: an interval has passed; ignored while disabled
 
-private:
+  private:
     int interval_ = 1000;
     bool enabled_ = false;
     ControlPeer* peer_ = nullptr;
@@ -86,7 +104,7 @@ enum class WindowState { Normal, Minimized, Maximized };
 
 // The form: its caption is the control's text.
 class TForm : public TControl {
-public:
+  public:
     WindowState State() const { return state_; }
     void SetState(WindowState state) { state_ = state; }
     // Asks for the input focus without bringing the window to the front.
@@ -96,14 +114,14 @@ public:
     void PressEnter();
     Event OnActivate, OnClick, OnDblClick, OnDeactivate;
 
-private:
+  private:
     WindowState state_ = WindowState::Normal;
     TButton* defaultButton_ = nullptr;
 };
 
 // The application object: its title is the taskbar text.
 class TApplication : public TControl {
-public:
+  public:
     Event OnDeactivate;  // input: another program's window has become the foreground window
     void Deactivate();
     // Runs an input handler; an exception it throws is reported and the message loop goes on.

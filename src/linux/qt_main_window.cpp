@@ -18,30 +18,6 @@
 
 namespace dunmoral::linux_platform {
 
-namespace {
-
-constexpr int DesignDpi = 96;
-
-// Mirrors a model to its native side through plain functions.
-class FunctionPeer final : public ControlPeer {
-  public:
-    std::function<void(const std::string&)> onText;
-    std::function<void(bool)> onEnabled;
-    std::function<void()> onFocus;
-
-    void TextChanged(const std::string& text) override {
-        if (onText) onText(text);
-    }
-    void EnabledChanged(bool enabled) override {
-        if (onEnabled) onEnabled(enabled);
-    }
-    void FocusRequested() override {
-        if (onFocus) onFocus();
-    }
-};
-
-}  // namespace
-
 MainWindow::MainWindow(TApplication& application, TMainForm& form, X11WindowSystem& windows)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -17,22 +17,6 @@
 
 namespace dunmoral::win32 {
 
-// A peer whose reactions are set by the window that owns it.
-struct FunctionPeer : ControlPeer {
-    std::function<void(const std::string&)> onText;
-    std::function<void(bool)> onEnabled;
-    std::function<void()> onFocus;
-    void TextChanged(const std::string& text) override {
-        if (onText) onText(text);
-    }
-    void EnabledChanged(bool enabled) override {
-        if (onEnabled) onEnabled(enabled);
-    }
-    void FocusRequested() override {
-        if (onFocus) onFocus();
-    }
-};
-
 class MainWindow {
   public:
     // Creates the window and its controls and attaches them to the models; throws on failure.

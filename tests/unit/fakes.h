@@ -56,9 +56,15 @@ class FakeCommandLine : public CommandLineSource {
     std::string modulePath = "/usr/local/bin/dunmoral";
 #endif
 
-    std::optional<std::vector<std::string>> ShellArguments() override { return shellArguments; }
-    std::string SavedCommandLine() override { return savedCommandLine; }
-    std::string ModulePath() override { return modulePath; }
+    std::optional<std::vector<std::string>> ShellArguments() override {
+        return shellArguments;
+    }
+    std::string SavedCommandLine() override {
+        return savedCommandLine;
+    }
+    std::string ModulePath() override {
+        return modulePath;
+    }
 };
 
 class FakeHttpResponse : public HttpResponse {
