@@ -34,7 +34,8 @@ struct Fetch {
     std::condition_variable finished;
     bool done = false;
     bool opened = false;      // a response came back
-    bool readFailed = false;  // a read failed, or the body passed its cap
+    bool readFailed = false;  // a read failed: what came before is still scanned
+    bool limitHit = false;    // the body passed its cap or the time ran out: a failed check
     bool abandoned = false;   // the caller stopped waiting
     std::vector<std::string> chunks;
 };
@@ -52,8 +53,12 @@ void ReadBody(HINTERNET request, Fetch& fetch, long long maxBodyBytes) {
         const bool read = InternetReadFile(request, buffer, ChunkSize, &count);
         const std::lock_guard lock(fetch.mutex);
         if (fetch.abandoned) return;
-        if (!read || received + count > maxBodyBytes) {
+        if (!read) {
             fetch.readFailed = true;
+            return;
+        }
+        if (received + count > maxBodyBytes) {
+            fetch.limitHit = true;
             return;
         }
         if (count == 0) return;
@@ -138,9 +143,9 @@ std::unique_ptr<HttpResponse> WinInetClient::Get(const std::string& url, const s
         std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.totalMilliseconds);
     if (!fetch->finished.wait_until(lock, deadline, [&] { return fetch->done; })) {
         fetch->abandoned = true;
-        fetch->readFailed = true;
+        fetch->limitHit = true;
     }
-    if (!fetch->opened) return nullptr;
+    if (!fetch->opened || fetch->limitHit) return nullptr;
     lock.unlock();
     return std::make_unique<CollectedResponse>(fetch);
 }
