@@ -50,6 +50,26 @@ class ErrorTrap {
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 };
 
+// One reply of XGetWindowProperty, freed with it; a vanished window gives read false.
+struct RawProperty {
+    RawProperty(Display* display, Window window, Atom property, long longLength) {
+        const ErrorTrap trap(display);
+        read = XGetWindowProperty(display, window, property, 0, longLength, False, AnyPropertyType,
+                                  &type, &format, &count, &bytesAfter, &data) == Success;
+    }
+    ~RawProperty() {
+        if (data) XFree(data);
+    }
+    RawProperty(const RawProperty&) = delete;
+    RawProperty& operator=(const RawProperty&) = delete;
+
+    bool read = false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+};
+
 // Xlib calls this when the server goes away; returning would make Xlib end the process anyway.
 int ReportLostConnection(Display* /*display*/) {
     std::fputs("dunmoral: lost the connection to the X display\n", stderr);
@@ -95,43 +115,21 @@ X11WindowSystem::~X11WindowSystem() {
 std::optional<X11WindowSystem::Property> X11WindowSystem::ReadProperty(unsigned long window,
                                                                        unsigned long property,
                                                                        long maxBytes) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
-    const ErrorTrap trap(display_);
-    const int status =
-        XGetWindowProperty(display_, window, property, 0, (maxBytes + 3) / 4, False,
-                           AnyPropertyType, &type, &format, &count, &bytesAfter, &data);
-    std::optional<Property> result;
-    if (status == Success && type != None && format == 8) {
-        const auto size = static_cast<long>(count);
-        result =
-            Property{type, std::string(reinterpret_cast<char*>(data), std::min(size, maxBytes)),
-                     bytesAfter > 0 || size > maxBytes};
-    }
-    if (data) XFree(data);
-    return result;
+    const RawProperty raw(display_, window, property, (maxBytes + 3) / 4);
+    if (!raw.read || raw.type == None || raw.format != 8) return std::nullopt;
+    const auto size = static_cast<long>(raw.count);
+    return Property{raw.type,
+                    std::string(reinterpret_cast<const char*>(raw.data), std::min(size, maxBytes)),
+                    raw.bytesAfter > 0 || size > maxBytes};
 }
 
 std::vector<unsigned long> X11WindowSystem::ReadWindowList(unsigned long window,
                                                            unsigned long property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
-    const ErrorTrap trap(display_);
-    const int status =
-        XGetWindowProperty(display_, window, property, 0, 65536, False, AnyPropertyType, &type,
-                           &format, &count, &bytesAfter, &data);
-    std::vector<unsigned long> values;
-    if (status == Success && format == 32) {
-        // Xlib hands 32-bit items out as longs.
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        values.assign(items, items + count);
-    }
-    if (data) XFree(data);
-    return values;
+    const RawProperty raw(display_, window, property, 65536);
+    if (!raw.read || raw.format != 32) return {};
+    // Xlib hands 32-bit items out as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(raw.data);
+    return {items, items + raw.count};
 }
 
 std::optional<std::string> X11WindowSystem::ReadTitle(unsigned long window, long maxBytes,
