@@ -2,14 +2,10 @@
 # Capture: after "&Capture", switching to another program's window makes that window the
 # target (deactivation is handled once the switch is complete); "&OK" ends the mode.
 . "$(dirname "$0")/lib.sh"
-idle="wait for program terminating"
-close_at_exit "$idle"
 
 title=$(unique_title capture)
 start_target "$title"
-start "$WINE" "$DUNMORAL_EXE"
-dunmoral=$last_pid
-poll 30 window_exists "$idle" || fail "the interactive window did not open"
+start_interactive
 
 x_window() { xdotool search --name "^$1\$" | head -n1; }
 own=$(x_window "$idle")

@@ -4,7 +4,6 @@
 # interactive window, which stays until it is closed. A minimised start is honoured.
 . "$(dirname "$0")/lib.sh"
 exe="\"$(windows_path "$DUNMORAL_EXE")\""
-idle="wait for program terminating"
 close_at_exit "$idle"
 
 title=$(unique_title "command line")

@@ -3,14 +3,10 @@
 # Enter pressing Start only when a window bears the title, and the wait that then ends the
 # program with 0 when that window closes.
 . "$(dirname "$0")/lib.sh"
-idle="wait for program terminating"
-close_at_exit "$idle"
 
 title=$(unique_title interactive)
 start_target "$title"
-start "$WINE" "$DUNMORAL_EXE"
-dunmoral=$last_pid
-poll 30 window_exists "$idle" || fail "the interactive window did not open"
+start_interactive
 
 # control_is CLASS INDEX STATE TEXT: one control's enabled state and text, as the probe reads them.
 control_is() {

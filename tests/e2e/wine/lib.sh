@@ -60,6 +60,18 @@ poll() {
 window_exists() { probe find "$1" >/dev/null; }
 window_gone() { ! probe find "$1" >/dev/null; }
 
+# The caption of the interactive window while no wait runs.
+idle="wait for program terminating"
+
+# start_interactive: starts dunmoral without arguments (its pid in $dunmoral) and waits for
+# its window; the test's end closes it.
+start_interactive() {
+    close_at_exit "$idle"
+    start "$WINE" "$DUNMORAL_EXE"
+    dunmoral=$last_pid
+    poll 30 window_exists "$idle" || fail "the interactive window did not open"
+}
+
 # wait_exit PID SECONDS: sets exit_code to the process's exit code once it has ended, or to
 # "running" when it still runs at the deadline.
 wait_exit() {

@@ -4,8 +4,6 @@
 # as the system's proxy), tells the outcome in a message box and asks the shell to open the
 # download or the web address.
 . "$(dirname "$0")/lib.sh"
-idle="wait for program terminating"
-close_at_exit "$idle"
 web="http://www.example.org"
 
 # The shell's browser and mail program are stand-ins that note what they are asked to open.
@@ -27,9 +25,7 @@ server=$last_pid
 poll 10 test -s "$work/port" || fail "the page server did not start"
 export http_proxy="http://127.0.0.1:$(cat "$work/port")"
 
-start "$WINE" "$DUNMORAL_EXE"
-dunmoral=$last_pid
-poll 30 window_exists "$idle" || fail "the interactive window did not open"
+start_interactive
 
 opened_count() { wc -l <"$work/opened"; }
 opened_more_than() { [ "$(opened_count)" -gt "$1" ]; }

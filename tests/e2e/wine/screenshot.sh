@@ -3,12 +3,8 @@
 # (the test writes into the build tree; docs/wine-window.png is made the same way).
 . "$(dirname "$0")/lib.sh"
 output=${1:?output file}
-idle="wait for program terminating"
-close_at_exit "$idle"
 
-start "$WINE" "$DUNMORAL_EXE"
-dunmoral=$last_pid
-poll 30 window_exists "$idle" || fail "the interactive window did not open"
+start_interactive
 xid=$(xdotool search --name "^$idle\$" | head -n1)
 [ -n "$xid" ] || fail "no X window is named '$idle'"
 # The first paint follows the mapping; wait until the about block has been drawn.
