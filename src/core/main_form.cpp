@@ -139,9 +139,15 @@ void TMainForm::ReadArgument() {
     if (TargetHandle != NoWindow) {
         SetState(WindowState::Minimized);
         StartStop();
-    } else {
-        services_.desktop.PostQuitMessage();
     }
+    // A window that vanished at any lookup before the wait could start counts as gone: a
+    // script waiting for this program must never be left waiting for a wait that never ran.
+    if (!Timer.Enabled()) PostQuit();
+}
+
+void TMainForm::PostQuit() {
+    quitPosted_ = true;
+    services_.desktop.PostQuitMessage();
 }
 
 void TMainForm::CheckAppName() {
@@ -155,12 +161,14 @@ void TMainForm::CheckAppName() {
 void TMainForm::StartStop() {
     if (Timer.Enabled()) {
         Timer.SetEnabled(false);
+        services_.windows.Watch(NoWindow);
         Hinweis.SetText(WaitingForInput);
     } else {
         CheckAppName();
         if (TargetHandle != NoWindow) {
             Hinweis.SetText("");
             Timer.SetEnabled(true);
+            services_.windows.Watch(TargetHandle);
         }
     }
     UpdateControls();
@@ -171,7 +179,8 @@ void TMainForm::Pruefe() {
     if (title.empty()) {
         // The window is gone, untitled or unreadable: the wait is over and so is the program.
         Timer.SetEnabled(false);
-        services_.desktop.PostQuitMessage();
+        services_.windows.Watch(NoWindow);
+        PostQuit();
         UpdateControls();
         return;
     }

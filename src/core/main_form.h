@@ -62,6 +62,12 @@ class TMainForm : public TForm {
     void SetTitle(const std::string& Text);
     void UpdateControls();
 
+    // Input: the platform saw the awaited window end or change its title; it is checked now,
+    // by the same tick as every 50 ms (nothing happens when no wait runs).
+    void AwaitedWindowChanged() { Timer.Tick(); }
+    // True once the form has asked the message loop to end.
+    bool QuitPosted() const { return quitPosted_; }
+
     // The model of a designed control by its name; null for an unknown name.
     TControl* ControlByName(std::string_view name);
     // The form's own native window, set by the backend once it exists (owner of shell requests).
@@ -71,11 +77,13 @@ class TMainForm : public TForm {
     void FillAboutLabels();
     void ReadArgument();
     void ApplyDesign();
+    void PostQuit();
 
     Services& services_;
     TApplication& application_;
     FormSettings settings_;
     WindowHandle nativeHandle_ = NoWindow;
+    bool quitPosted_ = false;
 };
 
 }  // namespace dunmoral

@@ -21,6 +21,10 @@ class WindowSystem {
     virtual std::string WindowTitle(WindowHandle window) = 0;
     // The window the user works in now; 0 when there is none.
     virtual WindowHandle ForegroundWindow() = 0;
+    // Watches `window` for its end and its title changes, so that the platform can ask the form
+    // to check it at once rather than at the next tick; NoWindow ends the watch. A window that is
+    // already gone when the watch starts counts as changed. Without events, the tick alone works.
+    virtual void Watch(WindowHandle /*window*/) {}
 };
 
 // How the process was started.

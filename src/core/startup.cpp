@@ -26,7 +26,8 @@ int RunProgram(Platform& platform) {
     TMainForm form(services, application, std::move(settings));
     // An error in the creation handler is reported; start-up goes on with the form as it got.
     application.Dispatch([&] { form.ReadParam(); });
-    platform.Run(application, form);
+    // Decided before any window exists: no window bears the title, so there is nothing to show.
+    if (!form.QuitPosted()) platform.Run(application, form);
     return 0;  // every end of the program, waited, not found or closed, gives exit code 0
 }
 

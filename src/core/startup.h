@@ -21,7 +21,8 @@ class Platform {
     virtual void Run(TApplication& application, TMainForm& form) = 0;
 };
 
-// Locale refresh, contacts unscrambled, form created (ReadParam), loop run; returns exit code 0.
+// Locale refresh, contacts unscrambled, form created (ReadParam), loop run unless ReadParam has
+// already ended the program; returns exit code 0.
 int RunProgram(Platform& platform);
 
 }  // namespace dunmoral

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 
 #include "curl_http_client.h"
 #include "posix_locale.h"
 #include "posix_services.h"
 #include "qt_desktop.h"
 #include "qt_main_window.h"
+#include "qt_watch_relay.h"
 #include "startup.h"
 #include "x11_window_system.h"
 
@@ -18,7 +20,8 @@ namespace {
 class LinuxPlatform final : public Platform {
   public:
     LinuxPlatform(int argc, char** argv, X11WindowSystem& windows)
-        : commandLine_(argc, argv),
+        : programPath_(argc > 0 ? argv[0] : "dunmoral"),
+          commandLine_(argc, argv),
           windows_(windows),
           services_{windows_, commandLine_, http_, desktop_, clock_} {}
 
@@ -27,21 +30,30 @@ class LinuxPlatform final : public Platform {
     // A shell script runs the program by its name and the quoted title.
     bool BatchExample() override { return false; }
 
+    // The toolkit starts only here, once start-up has decided that there is a window to show.
+    // The window outlives the loop: the process ends without tearing it down.
     void Run(TApplication& application, TMainForm& form) override {
-        MainWindow window(application, form, windows_);
-        desktop_.SetMainWindow(&window);
-        window.ShowAsDesigned();
+        EnsureQtApplication(programPath_);
+        relay_ = std::make_unique<WatchRelay>(windows_, [&application, &form] {
+            application.Dispatch([&form] { form.AwaitedWindowChanged(); });
+        });
+        window_ = std::make_unique<MainWindow>(application, form, windows_);
+        desktop_.SetMainWindow(window_.get());
+        desktop_.PostPendingQuit();
+        window_->ShowAsDesigned();
         QApplication::exec();
-        desktop_.SetMainWindow(nullptr);
     }
 
   private:
+    const char* programPath_;
     ArgvCommandLine commandLine_;
     X11WindowSystem& windows_;
     CurlHttpClient http_;
     QtDesktop desktop_;
     LocalClock clock_;
     Services services_;
+    std::unique_ptr<WatchRelay> relay_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace
@@ -54,12 +66,6 @@ int main(int argc, char** argv) {
         std::fputs("dunmoral: cannot open the X display (is DISPLAY set?)\n", stderr);
         return 1;
     }
-    // Qt sees none of the arguments: the one argument is a window title, whatever it looks like.
-    char programName[] = "dunmoral";
-    int qtArgc = 1;
-    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
-    QApplication qt(qtArgc, qtArgv);
-    QApplication::setQuitOnLastWindowClosed(false);  // closing a message box ends nothing
     LinuxPlatform platform(argc, argv, *windows);
     const int code = dunmoral::RunProgram(platform);
     // A script waits for this process to end and nothing is left to save: end it now rather

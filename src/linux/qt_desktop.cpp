@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <utility>
 
 #include "posix_services.h"
 #include "qt_text.h"
@@ -23,6 +24,15 @@ void FlushToDisplay() {
 
 }  // namespace
 
+void EnsureQtApplication(const char* programPath) {
+    if (qApp) return;
+    // Qt sees none of the arguments: the one argument is a window title, whatever it looks like.
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>(programPath), nullptr};
+    new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);  // closing a message box ends nothing
+}
+
 bool QtDesktop::ShellOpen(WindowHandle /*owner*/, const std::string& file,
                           const std::string& parameters, int /*showCommand*/) {
     // xdg-open takes one file or URL and nothing else.
@@ -31,6 +41,8 @@ bool QtDesktop::ShellOpen(WindowHandle /*owner*/, const std::string& file,
 }
 
 int QtDesktop::ShowMessageBox(const std::string& message, const std::string& caption, int flags) {
+    // A box may be needed before the window exists (an error while reading the argument).
+    EnsureQtApplication();
     const bool yesNo = flags == MB_YESNO;
     QMessageBox box(QMessageBox::NoIcon, LiteralWindowTitle(caption), ToQString(message),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, mainWindow_);
@@ -57,9 +69,17 @@ void QtDesktop::SetBusyCursor(bool busy) {
 }
 
 void QtDesktop::PostQuitMessage() {
+    if (!qApp) {
+        quitPending_ = true;
+        return;
+    }
     // Queued, so that it also works before the event loop runs: the loop then ends at once.
     QMetaObject::invokeMethod(
         qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void QtDesktop::PostPendingQuit() {
+    if (std::exchange(quitPending_, false)) PostQuitMessage();
 }
 
 }  // namespace dunmoral::linux_platform

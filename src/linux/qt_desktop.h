@@ -9,6 +9,10 @@ class QWidget;
 
 namespace dunmoral::linux_platform {
 
+// Creates the Qt application on first use, for the program named `programPath`; it is never
+// destroyed: the process ends without the toolkit's teardown.
+void EnsureQtApplication(const char* programPath = "dunmoral");
+
 class QtDesktop final : public Desktop {
   public:
     // The window that owns the message boxes; null before the window exists.
@@ -19,9 +23,13 @@ class QtDesktop final : public Desktop {
                    int showCommand) override;
     int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override;
     void SetBusyCursor(bool busy) override;
+    // Queued in the loop; one posted before the application exists ends the loop at its start.
     void PostQuitMessage() override;
+    // Hands a quit posted before the application existed to it; call once it exists.
+    void PostPendingQuit();
 
   private:
+    bool quitPending_ = false;
     QWidget* mainWindow_ = nullptr;
     bool busy_ = false;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "title_text.h"
 
@@ -21,15 +22,17 @@ constexpr long TitleReadBytes = TitleBufferSize;
 // Window managers put the client at most a frame or two below the root.
 constexpr int ClientSearchDepth = 3;
 
-// Xlib's error handler is global. While a trap is set, BadWindow on our connection only fails the
-// request at hand (a window may vanish between two requests) instead of ending the program;
-// every other error goes to the handler that was there before.
+// Xlib's error handler is global. While a trap is set, the errors of a window that vanished
+// between two requests only fail the request at hand on our connection instead of ending the
+// program; every other error goes to the handler that was there before.
 Display* trappedDisplay = nullptr;
 XErrorHandler outerHandler = nullptr;
 int trapDepth = 0;  // traps nest; the outermost one installs and restores the handler
 
 int TolerateBadWindow(Display* display, XErrorEvent* error) {
-    if (display == trappedDisplay && error->error_code == BadWindow) return 0;
+    const bool vanished = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                          error->error_code == BadMatch;
+    if (display == trappedDisplay && vanished) return 0;
     return outerHandler ? outerHandler(display, error) : 0;
 }
 
@@ -265,6 +268,42 @@ WindowHandle X11WindowSystem::ForegroundWindow() {
     if (topLevel == None) return NoWindow;
     const unsigned long client = ClientOf(topLevel, ClientSearchDepth);
     return static_cast<WindowHandle>(client != None ? client : topLevel);
+}
+
+void X11WindowSystem::Watch(WindowHandle window) {
+    const ErrorTrap trap(display_);
+    if (watched_ != None) XSelectInput(display_, watched_, NoEventMask);
+    watched_ = window;
+    watchedChanged_ = false;
+    if (window != NoWindow) {
+        XSelectInput(display_, window, StructureNotifyMask | PropertyChangeMask);
+        // Checked after selecting: a window that was gone before can send no DestroyNotify.
+        XWindowAttributes attributes{};
+        watchedChanged_ = !XGetWindowAttributes(display_, window, &attributes);
+    }
+    XSync(display_, False);  // every error of these requests arrives inside the trap
+}
+
+int X11WindowSystem::EventFd() const {
+    return ConnectionNumber(display_);
+}
+
+bool X11WindowSystem::TakeWatchEvents() {
+    bool changed = std::exchange(watchedChanged_, false);
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        changed = EndsOrRetitlesWatched(event) || changed;
+    }
+    return changed && watched_ != None;
+}
+
+// Unmapping or iconifying is no end: the window still exists and keeps its title.
+bool X11WindowSystem::EndsOrRetitlesWatched(const XEvent& event) const {
+    if (watched_ == None) return false;
+    if (event.type == DestroyNotify) return event.xdestroywindow.window == watched_;
+    if (event.type != PropertyNotify || event.xproperty.window != watched_) return false;
+    return event.xproperty.atom == atoms_->netWmName || event.xproperty.atom == atoms_->wmName;
 }
 
 void X11WindowSystem::SetIconName(WindowHandle window, const std::string& name) {

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "services.h"
+#include "linux_window_system.h"
 
 struct _XDisplay;
+union _XEvent;
 
 namespace dunmoral::linux_platform {
 
-class X11WindowSystem final : public WindowSystem {
+class X11WindowSystem final : public LinuxWindowSystem {
   public:
     // Connects to the display named by DISPLAY; null when there is none.
     static std::unique_ptr<X11WindowSystem> Open();
@@ -23,6 +24,10 @@ class X11WindowSystem final : public WindowSystem {
     WindowHandle FindTopLevelWindow(const std::string& title) override;
     std::string WindowTitle(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
+    // Selects the window's destruction and property changes on this connection.
+    void Watch(WindowHandle window) override;
+    int EventFd() const override;
+    bool TakeWatchEvents() override;
 
     // Sets WM_ICON_NAME, the taskbar text of older window managers, which the toolkit leaves unset.
     void SetIconName(WindowHandle window, const std::string& name);
@@ -46,10 +51,13 @@ class X11WindowSystem final : public WindowSystem {
     std::vector<unsigned long> TopLevelClients();
     unsigned long ClientOf(unsigned long frame, int depth);
     unsigned long TopLevelOf(unsigned long window);
+    bool EndsOrRetitlesWatched(const _XEvent& event) const;
 
     _XDisplay* display_;
     unsigned long root_;
     std::unique_ptr<Atoms> atoms_;
+    unsigned long watched_ = 0;
+    bool watchedChanged_ = false;  // seen before the loop could read it (gone at the start)
 };
 
 }  // namespace dunmoral::linux_platform

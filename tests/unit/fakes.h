@@ -25,11 +25,17 @@ class FakeWindowSystem : public WindowSystem {
     void SetForeground(WindowHandle window) { foreground_ = window; }
 
     WindowHandle FindTopLevelWindow(const std::string& title) override {
+        if (closeAfterLookups == 0u) titles_.clear();
         lookups.push_back(title);
+        WindowHandle found = NoWindow;
         for (const auto& [handle, windowTitle] : titles_) {
-            if (!title.empty() && windowTitle == title) return handle;
+            if (!title.empty() && windowTitle == title) {
+                found = handle;
+                break;
+            }
         }
-        return NoWindow;
+        if (closeAfterLookups == lookups.size()) titles_.clear();
+        return found;
     }
     // Hands back the whole title: the caller must cut it to its buffer.
     std::string WindowTitle(WindowHandle window) override {
@@ -37,8 +43,12 @@ class FakeWindowSystem : public WindowSystem {
         return found == titles_.end() ? std::string() : found->second;
     }
     WindowHandle ForegroundWindow() override { return foreground_; }
+    void Watch(WindowHandle window) override { watches.push_back(window); }
 
     std::vector<std::string> lookups;
+    std::vector<WindowHandle> watches;  // every window watched, NoWindow for an ended watch
+    // When set, every window closes as this many lookups have been answered (0: before any).
+    std::optional<std::size_t> closeAfterLookups;
 
   private:
     std::map<WindowHandle, std::string> titles_;

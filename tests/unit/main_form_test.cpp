@@ -143,6 +143,42 @@ TEST(MainForm, WindowWhoseTitleEmptiesCountsAsGone) {
     EXPECT_EQ(h.fake.desktop.quitPosts, 1);
 }
 
+TEST(MainForm, TheWaitWatchesTheAwaitedWindowWhileItRuns) {
+    Harness h;
+    h.fake.windows.Open("Other");
+    const WindowHandle target = h.fake.windows.Open("Viewer");
+    h.StartWaitingFor("Viewer");
+    EXPECT_EQ(h.fake.windows.watches, std::vector<WindowHandle>{target});
+    h.form->Warten.Click();  // Cancel
+    EXPECT_EQ(h.fake.windows.watches, (std::vector<WindowHandle>{target, NoWindow}));
+    h.form->Warten.Click();  // Start again
+    h.fake.windows.Close(target);
+    h.form->AwaitedWindowChanged();
+    EXPECT_EQ(h.fake.windows.watches,
+              (std::vector<WindowHandle>{target, NoWindow, target, NoWindow}));
+}
+
+TEST(MainForm, AWindowEventChecksAtOnceAndOnlyDuringTheWait) {
+    Harness h;
+    const WindowHandle target = h.fake.windows.Open("Mail");
+    h.StartInteractive();
+    h.form->AppName.UserTyped("Mail");
+    h.form->AwaitedWindowChanged();  // not waiting: nothing to check
+    EXPECT_EQ(h.form->Hinweis.Text(), "");
+
+    h.form->Warten.Click();
+    h.fake.windows.Retitle(target, "Mail (1)");
+    h.form->AwaitedWindowChanged();
+    EXPECT_EQ(h.form->Hinweis.Text(), "14:05:09 waiting for Mail (1)");
+    h.ExpectLook(WaitingLook("Mail (1)"));
+
+    h.fake.windows.Close(target);
+    h.form->AwaitedWindowChanged();
+    EXPECT_FALSE(h.form->Timer.Enabled());
+    EXPECT_EQ(h.fake.desktop.quitPosts, 1);
+    EXPECT_TRUE(h.form->QuitPosted());
+}
+
 TEST(MainForm, TickDuringTheWaitNeverLooksTheTitleUp) {
     Harness h;
     const WindowHandle target = h.fake.windows.Open("Old");

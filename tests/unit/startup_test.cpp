@@ -21,6 +21,8 @@ class FakePlatform : public Platform {
     std::string caption, status, myName, release, label3;
     WindowState state = WindowState::Normal;
     int quitsBeforeRun = -1;
+    // Ticks the loop delivers before it would wait for ever; a quit ends it earlier.
+    int ticksInLoop = 0;
 
     brenutil::LocaleFacts RefreshLocale() override {
         calls.push_back("locale");
@@ -38,6 +40,8 @@ class FakePlatform : public Platform {
         label3 = form.Label3.Text();
         state = form.State();
         quitsBeforeRun = fake.desktop.quitPosts;
+        for (int tick = 0; tick < ticksInLoop && !form.QuitPosted(); ++tick)
+            application.Dispatch([&] { form.Timer.Tick(); });
     }
 };
 
@@ -53,12 +57,33 @@ TEST(Startup, InteractiveStartRunsTheLoopWithTheIdleWindow) {
     EXPECT_EQ(platform.label3, "");
 }
 
-TEST(Startup, TitleNotFoundPostsQuitBeforeTheLoopAndStillExitsWithZero) {
+TEST(Startup, TitleNotFoundEndsWithZeroWithoutRunningTheLoop) {
     FakePlatform platform;
     platform.fake.commandLine.shellArguments = std::vector<std::string>{"dunmoral", "None"};
     EXPECT_EQ(RunProgram(platform), 0);
-    EXPECT_EQ(platform.quitsBeforeRun, 1);
-    EXPECT_EQ(platform.status, "None not found");
+    EXPECT_EQ(platform.fake.desktop.quitPosts, 1);
+    EXPECT_EQ(platform.calls, std::vector<std::string>{"locale"}) << "no window is built";
+}
+
+// The batch start looks the title up three times (the field's change event, the explicit
+// lookup, the start of the wait). Wherever the window vanishes, the program ends with 0: the
+// calling script never waits for a wait that does not run.
+TEST(Startup, WindowVanishingAtAnyStartUpLookupEndsTheProgram) {
+    for (std::size_t found = 0; found <= 3; ++found) {
+        SCOPED_TRACE("found by " + std::to_string(found) + " lookups");
+        FakePlatform platform;
+        platform.fake.windows.Open("Editor");
+        platform.fake.windows.closeAfterLookups = found;
+        platform.fake.commandLine.shellArguments = std::vector<std::string>{"dunmoral", "Editor"};
+        platform.ticksInLoop = 1;
+        EXPECT_EQ(RunProgram(platform), 0);
+        EXPECT_EQ(platform.fake.desktop.quitPosts, 1);
+        EXPECT_EQ(platform.fake.windows.lookups.size(), found < 2 ? 2u : 3u);
+        // Only a wait that started runs the loop, where its first check sees the window gone.
+        const bool waited = found == 3;
+        EXPECT_EQ(platform.calls.back(), waited ? "run" : "locale");
+        EXPECT_EQ(platform.quitsBeforeRun, waited ? 0 : -1);
+    }
 }
 
 TEST(Startup, BatchStartRunsMinimisedAndWaiting) {
