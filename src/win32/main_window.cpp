@@ -317,14 +317,25 @@ const NativeControl* MainWindow::ControlByWindow(HWND window) const {
     return nullptr;
 }
 
-void RunMessageLoop(HWND dialogWindow) {
+void RunMessageLoop(HWND dialogWindow, WindowWatch& watch, const std::function<void()>& checkNow) {
     MSG message{};
     for (;;) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) return;  // WM_QUIT, or a broken queue
-        if (dialogWindow && IsDialogMessageA(dialogWindow, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return;
+            if (dialogWindow && IsDialogMessageA(dialogWindow, &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        // Hook events came in while messages were retrieved: one check for all of them.
+        if (watch.TakeChange()) {
+            checkNow();
+            continue;  // the check may have posted the quit
+        }
+        HANDLE process = watch.Process();
+        const DWORD result = MsgWaitForMultipleObjectsEx(process ? 1 : 0, &process, INFINITE,
+                                                         QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (process && result == WAIT_OBJECT_0) watch.ProcessEnded();
+        if (result == WAIT_FAILED) WaitMessage();  // never spin on a broken wait
     }
 }
 

@@ -14,6 +14,7 @@
 #include "main_form.h"
 #include "scoped_handle.h"
 #include "widgets.h"
+#include "window_watch.h"
 
 namespace dunmoral::win32 {
 
@@ -63,6 +64,7 @@ class MainWindow {
 };
 
 // Runs the message loop until WM_QUIT; keys go through the dialog manager first (Tab, Enter).
-void RunMessageLoop(HWND dialogWindow);
+// Between messages it serves the watch: `checkNow` runs when the awaited window has changed.
+void RunMessageLoop(HWND dialogWindow, WindowWatch& watch, const std::function<void()>& checkNow);
 
 }  // namespace dunmoral::win32

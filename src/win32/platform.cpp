@@ -2,6 +2,8 @@
 
 #include "win32_api.h"
 
+#include <commctrl.h>
+
 #include "main_window.h"
 #include "user_locale.h"
 
@@ -40,14 +42,19 @@ zusatz::UpperCaseFn Win32Platform::UpperCase() {
     return AnsiUpperCase;
 }
 
+// The controls come to life only here, once start-up has decided that there is a window.
 void Win32Platform::Run(TApplication& application, TMainForm& form) {
+    // The manifest asks for common controls 6; the library must be loaded for that to hold.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     ApplyStartupShowRequest(form);
-    MainWindow window(application, form, desktop_);
-    form.SetNativeHandle(ToWindowHandle(window.Handle()));
-    desktop_.SetMainWindow(window.Handle());
-    window.Show();
-    RunMessageLoop(window.Handle());
-    desktop_.SetMainWindow(nullptr);
+    window_ = std::make_unique<MainWindow>(application, form, desktop_);
+    form.SetNativeHandle(ToWindowHandle(window_->Handle()));
+    desktop_.SetMainWindow(window_->Handle());
+    window_->Show();
+    RunMessageLoop(window_->Handle(), windows_.CurrentWatch(), [&application, &form] {
+        application.Dispatch([&form] { form.AwaitedWindowChanged(); });
+    });
 }
 
 }  // namespace dunmoral::win32

@@ -1,8 +1,11 @@
 // The Windows platform: the Win32 services, the locale refresh and the window's message loop.
 #pragma once
 
+#include <memory>
+
 #include "command_line_source.h"
 #include "desktop.h"
+#include "main_window.h"
 #include "startup.h"
 #include "window_system.h"
 #include "wininet_client.h"
@@ -17,6 +20,7 @@ class Win32Platform : public Platform {
     void Run(TApplication& application, TMainForm& form) override;
 
   private:
+    std::unique_ptr<MainWindow> window_;  // lives until the process ends, never torn down
     Win32WindowSystem windows_;
     Win32CommandLine commandLine_;
     WinInetClient http_;

@@ -32,6 +32,14 @@ WindowHandle Win32WindowSystem::ForegroundWindow() {
     return ToWindowHandle(GetForegroundWindow());
 }
 
+void Win32WindowSystem::Watch(WindowHandle window) {
+    if (window == NoWindow) {
+        watch_.Stop();
+    } else {
+        watch_.Start(ToHwnd(window));
+    }
+}
+
 TimeOfDay Win32Clock::LocalTimeOfDay() {
     SYSTEMTIME now{};
     GetLocalTime(&now);

@@ -4,6 +4,7 @@
 #include "win32_api.h"
 
 #include "services.h"
+#include "window_watch.h"
 
 namespace dunmoral::win32 {
 
@@ -17,6 +18,12 @@ class Win32WindowSystem : public WindowSystem {
     WindowHandle FindTopLevelWindow(const std::string& title) override;
     std::string WindowTitle(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
+    void Watch(WindowHandle window) override;
+    // The watch of the awaited window, which the message loop serves.
+    WindowWatch& CurrentWatch() { return watch_; }
+
+  private:
+    WindowWatch watch_;
 };
 
 class Win32Clock : public Clock {

@@ -1,0 +1,47 @@
+// What the system tells about the awaited window between two ticks: its destruction or a new
+// title (a WinEvent hook), and the end of the process that owns it (a handle the message loop
+// waits on). Either makes the loop check the window at once; the tick remains the rule.
+#pragma once
+
+#include "win32_api.h"
+
+#include <array>
+
+#include "scoped_handle.h"
+
+namespace dunmoral::win32 {
+
+struct CloseKernelHandle {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using ScopedKernelHandle = ScopedHandle<HANDLE, CloseKernelHandle>;
+
+class WindowWatch {
+  public:
+    WindowWatch() = default;
+    ~WindowWatch() { Stop(); }
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // Watches `window` instead of the one watched before; a window already gone counts as changed.
+    void Start(HWND window);
+    void Stop();
+    // True when the window may have ended or changed its title since the last call. The hook's
+    // events arrive while the thread retrieves messages.
+    bool TakeChange();
+    // The owning process while the loop should wait for its end; null when there is none.
+    HANDLE Process() const { return process_.Get(); }
+    // The loop saw the process end: one more check, and the handle is not waited on again.
+    void ProcessEnded();
+
+  private:
+    static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object,
+                                 LONG child, DWORD thread, DWORD time);
+
+    HWND window_ = nullptr;
+    std::array<HWINEVENTHOOK, 2> hooks_{};
+    ScopedKernelHandle process_;
+    bool changed_ = false;
+};
+
+}  // namespace dunmoral::win32
