@@ -18,6 +18,15 @@ running "$DUNMORAL_PID" || fail "the program ended while the target lives"
 kill -TERM "$target_PID"
 expect_exit "$DUNMORAL_PID" 5 0
 
+step "a target that rewrites its title every millisecond is still followed to its end"
+start_target flood --flood "Flood $UNIQUE" "Flood renamed $UNIQUE"
+start_dunmoral "Flood $UNIQUE"
+expect_names "waiting for Flood $UNIQUE"
+kill -USR1 "$flood_PID"
+expect_names "waiting for Flood renamed $UNIQUE"
+kill -TERM "$flood_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+
 step "the target empties its title"
 start_target emptied "Emptied $UNIQUE"
 start_dunmoral "Emptied $UNIQUE"

@@ -113,9 +113,13 @@ start_dunmoral() {
 
 running() { kill -0 "$1" 2>/dev/null; }
 
-# ended PID: the process is gone or a zombie waiting to be collected.
+# ended PID: the process is gone or a zombie waiting to be collected (the shell may collect it
+# between the two looks, and then its stat file is gone too).
 ended() {
-    ! kill -0 "$1" 2>/dev/null || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" = Z ]
+    ! kill -0 "$1" 2>/dev/null && return 0
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+    [ -z "$state" ] || [ "$state" = Z ]
 }
 
 # expect_exit PID SECONDS CODE: the process ends within SECONDS with exit code CODE.
