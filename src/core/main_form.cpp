@@ -5,6 +5,7 @@
 
 #include "about_text.h"
 #include "command_line.h"
+#include "options.h"
 
 namespace dunmoral {
 
@@ -126,27 +127,77 @@ void TMainForm::FillAboutLabels() {
     ReleaseVal.SetText(zusatz::ReleaseText(ReleaseYear, ReleaseMonth, ReleaseDay));
 }
 
-// Batch start: exactly one non-empty argument is the title to wait for.
+// Batch start: exactly one non-empty argument, or the title behind the options, is the title to
+// wait for.
 void TMainForm::ReadArgument() {
     CommandLineSource& commandLine = services_.commandLine;
     MyName.SetText(zusatz::ExeBaseName(commandLine.ModulePath()));
     TargetHandle = NoWindow;
-    if (zusatz::ArgCount(commandLine) == 1) AppName.SetText(zusatz::ArgStr(commandLine, 1));
+    const CommandRequest request = ReadRequest(commandLine, settings_.windowsOptions);
+    if (request.request == Request::Wait) AppName.SetText(request.title);
     if (!AppName.Text().empty())
         TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
     UpdateControls();
     if (AppName.Text().empty()) return;
+    const std::int64_t start = services_.clock.MonotonicMilliseconds();
+    if (const auto timeout = request.options.timeoutMilliseconds)
+        timeoutDeadline_ = start + *timeout;
     if (TargetHandle != NoWindow) {
         SetState(WindowState::Minimized);
         StartStop();
+    } else if (const auto appear = request.options.appearMilliseconds) {
+        SetState(WindowState::Minimized);
+        StartLookingFor(start + *appear);
     }
     // A window that vanished at any lookup before the wait could start counts as gone: a
     // script waiting for this program must never be left waiting for a wait that never ran.
-    if (!Timer.Enabled()) PostQuit();
+    if (!Timer.Enabled()) PostQuit(ExitDone);
 }
 
-void TMainForm::PostQuit() {
+// The wait runs before its window exists: each tick looks the title up until it appears.
+void TMainForm::StartLookingFor(std::int64_t deadline) {
+    appearDeadline_ = deadline;
+    Timer.SetEnabled(true);
+    services_.windows.WatchNewWindows(true);
+    UpdateControls();
+}
+
+// Looks for the window while the wait has none; true once there is one to wait for.
+bool TMainForm::TargetAppeared() {
+    if (!appearDeadline_) return true;
+    const WindowHandle found = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
+    if (found == NoWindow) {
+        if (services_.clock.MonotonicMilliseconds() >= *appearDeadline_) EndWait(ExitNotAppeared);
+        return false;
+    }
+    appearDeadline_.reset();
+    services_.windows.WatchNewWindows(false);
+    TargetHandle = found;
+    Hinweis.SetText("");
+    services_.windows.Watch(TargetHandle);
+    return true;
+}
+
+bool TMainForm::TimeLimitReached() {
+    if (!timeoutDeadline_ || services_.clock.MonotonicMilliseconds() < *timeoutDeadline_)
+        return false;
+    EndWait(appearDeadline_ ? ExitNotAppeared : ExitTimedOut);
+    return true;
+}
+
+// The wait is over and so is the program.
+void TMainForm::EndWait(int exitCode) {
+    Timer.SetEnabled(false);
+    services_.windows.Watch(NoWindow);
+    if (appearDeadline_) services_.windows.WatchNewWindows(false);
+    appearDeadline_.reset();
+    PostQuit(exitCode);
+    UpdateControls();
+}
+
+void TMainForm::PostQuit(int exitCode) {
     quitPosted_ = true;
+    exitCode_ = exitCode;
     services_.desktop.PostQuitMessage();
 }
 
@@ -160,8 +211,12 @@ void TMainForm::CheckAppName() {
 
 void TMainForm::StartStop() {
     if (Timer.Enabled()) {
+        // Cancelled: from here on the window is for interactive use; the options are done.
         Timer.SetEnabled(false);
         services_.windows.Watch(NoWindow);
+        if (appearDeadline_) services_.windows.WatchNewWindows(false);
+        appearDeadline_.reset();
+        timeoutDeadline_.reset();
         Hinweis.SetText(WaitingForInput);
     } else {
         CheckAppName();
@@ -175,13 +230,11 @@ void TMainForm::StartStop() {
 }
 
 void TMainForm::Pruefe() {
+    if (TimeLimitReached() || !TargetAppeared()) return;
     const std::string title = CutToTitleBuffer(services_.windows.WindowTitle(TargetHandle));
     if (title.empty()) {
         // The window is gone, untitled or unreadable: the wait is over and so is the program.
-        Timer.SetEnabled(false);
-        services_.windows.Watch(NoWindow);
-        PostQuit();
-        UpdateControls();
+        EndWait(ExitDone);
         return;
     }
     AppName.SetText(title);

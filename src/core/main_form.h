@@ -2,6 +2,8 @@
 // and the about block. It speaks to the platform only through Services and the widget models.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,8 @@ struct FormSettings {
     std::string downloadHost;
     // The command example names "start /wait" as a Windows batch does; a shell runs the bare name.
     bool batchExample = true;
+    // Options are also written the Windows way ("/?", "/appear:S").
+    bool windowsOptions = false;
     zusatz::UpperCaseFn upperCase = zusatz::AsciiUpperCase;
 };
 
@@ -65,8 +69,9 @@ class TMainForm : public TForm {
     // Input: the platform saw the awaited window end or change its title; it is checked now,
     // by the same tick as every 50 ms (nothing happens when no wait runs).
     void AwaitedWindowChanged() { Timer.Tick(); }
-    // True once the form has asked the message loop to end.
+    // True once the form has asked the message loop to end, and the exit code it asked for.
     bool QuitPosted() const { return quitPosted_; }
+    int ExitCode() const { return exitCode_; }
 
     // The model of a designed control by its name; null for an unknown name.
     TControl* ControlByName(std::string_view name);
@@ -77,13 +82,21 @@ class TMainForm : public TForm {
     void FillAboutLabels();
     void ReadArgument();
     void ApplyDesign();
-    void PostQuit();
+    void PostQuit(int exitCode);
+    void StartLookingFor(std::int64_t deadline);
+    bool TargetAppeared();
+    bool TimeLimitReached();
+    void EndWait(int exitCode);
 
     Services& services_;
     TApplication& application_;
     FormSettings settings_;
     WindowHandle nativeHandle_ = NoWindow;
     bool quitPosted_ = false;
+    int exitCode_ = 0;
+    // Limits of a batch start's options, in the clock's milliseconds.
+    std::optional<std::int64_t> appearDeadline_;  // set while the window is looked for
+    std::optional<std::int64_t> timeoutDeadline_;
 };
 
 }  // namespace dunmoral

@@ -2,6 +2,7 @@
 // Each platform implements them once; the unit tests implement them with fakes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ class WindowSystem {
     // to check it at once rather than at the next tick; NoWindow ends the watch. A window that is
     // already gone when the watch starts counts as changed. Without events, the tick alone works.
     virtual void Watch(WindowHandle /*window*/) {}
+    // While on, also asks for a check when a top-level window appears or is renamed (the wait
+    // for a window that is not there yet).
+    virtual void WatchNewWindows(bool /*on*/) {}
 };
 
 // How the process was started.
@@ -73,6 +77,8 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual TimeOfDay LocalTimeOfDay() = 0;
+    // A steady count of milliseconds, for time limits; it never goes back.
+    virtual std::int64_t MonotonicMilliseconds() = 0;
 };
 
 // Everything the form needs from the platform, handed over in one piece.

@@ -4,8 +4,27 @@
 
 #include "build_config.h"
 #include "contacts.h"
+#include "options.h"
 
 namespace dunmoral {
+
+std::optional<int> AnswerRequest(CommandLineSource& commandLine, bool windowsOptions,
+                                 Console& console) {
+    const CommandRequest request = ReadRequest(commandLine, windowsOptions);
+    switch (request.request) {
+        case Request::Help:
+            console.WriteOut(UsageText(windowsOptions));
+            return ExitDone;
+        case Request::Version:
+            console.WriteOut(VersionText());
+            return ExitDone;
+        case Request::Fault:
+            console.WriteError("dunmoral: " + request.fault + ". Try 'dunmoral --help'.\n");
+            return ExitUnusable;
+        default:
+            return std::nullopt;
+    }
+}
 
 int RunProgram(Platform& platform) {
     // The locale comes first, so that the contacts and the time text follow the user's locale.
@@ -17,6 +36,7 @@ int RunProgram(Platform& platform) {
     settings.downloadHost = std::string(DownloadHost);
     settings.batchExample = platform.BatchExample();
     settings.upperCase = platform.UpperCase();
+    settings.windowsOptions = platform.WindowsOptions();
 
     Services& services = platform.GetServices();
     TApplication application;
@@ -28,7 +48,9 @@ int RunProgram(Platform& platform) {
     application.Dispatch([&] { form.ReadParam(); });
     // Decided before any window exists: no window bears the title, so there is nothing to show.
     if (!form.QuitPosted()) platform.Run(application, form);
-    return 0;  // every end of the program, waited, not found or closed, gives exit code 0
+    // 0 for every end of the described program (waited, not found, closed); the options' limits
+    // have codes of their own.
+    return form.ExitCode();
 }
 
 }  // namespace dunmoral

@@ -1,6 +1,9 @@
 // The program's start-up, shared by every platform entry.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "main_form.h"
 #include "services.h"
 #include "time_text.h"
@@ -16,10 +19,25 @@ class Platform {
     // False where the command example is a shell line rather than a Windows batch line.
     virtual bool BatchExample() { return true; }
     virtual zusatz::UpperCaseFn UpperCase() { return zusatz::AsciiUpperCase; }
+    // True where options may also be written the Windows way ("/?", "/appear:S").
+    virtual bool WindowsOptions() { return false; }
     // Builds the native window from the form's design, shows it (or only its taskbar entry when
     // the form is minimised) and runs the message loop until a quit message arrives.
     virtual void Run(TApplication& application, TMainForm& form) = 0;
 };
+
+// Where the answers to --help and --version and the faults of a command line go.
+class Console {
+  public:
+    virtual ~Console() = default;
+    virtual void WriteOut(const std::string& text) = 0;
+    virtual void WriteError(const std::string& text) = 0;
+};
+
+// Answers --help, --version or an unusable command line before any window system is needed:
+// the exit code, or nullopt when the program is to run.
+std::optional<int> AnswerRequest(CommandLineSource& commandLine, bool windowsOptions,
+                                 Console& console);
 
 // Locale refresh, contacts unscrambled, form created (ReadParam), loop run unless ReadParam has
 // already ended the program; returns exit code 0.

@@ -56,11 +56,22 @@ class LinuxPlatform final : public Platform {
     std::unique_ptr<MainWindow> window_;
 };
 
+class StandardStreams final : public Console {
+  public:
+    void WriteOut(const std::string& text) override { std::fputs(text.c_str(), stdout); }
+    void WriteError(const std::string& text) override { std::fputs(text.c_str(), stderr); }
+};
+
 }  // namespace
 }  // namespace dunmoral::linux_platform
 
 int main(int argc, char** argv) {
     using namespace dunmoral::linux_platform;
+    {
+        ArgvCommandLine commandLine(argc, argv);
+        StandardStreams console;
+        if (const auto code = dunmoral::AnswerRequest(commandLine, false, console)) return *code;
+    }
     auto windows = X11WindowSystem::Open();
     if (!windows) {
         std::fputs("dunmoral: cannot open the X display (is DISPLAY set?)\n", stderr);

@@ -35,6 +35,12 @@ TimeOfDay LocalClock::LocalTimeOfDay() {
     return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+std::int64_t LocalClock::MonotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
     // With SIGCHLD ignored the kernel reaps our children, so none stays a zombie; the child
     // gets the default disposition back, since a program started by it may wait for its own.

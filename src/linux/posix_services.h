@@ -23,6 +23,7 @@ class ArgvCommandLine final : public CommandLineSource {
 class LocalClock final : public Clock {
   public:
     TimeOfDay LocalTimeOfDay() override;
+    std::int64_t MonotonicMilliseconds() override;
 };
 
 // Starts `program` found on PATH with the arguments as given, without a shell and without

@@ -284,6 +284,13 @@ void X11WindowSystem::Watch(WindowHandle window) {
     XSync(display_, False);  // every error of these requests arrives inside the trap
 }
 
+void X11WindowSystem::WatchNewWindows(bool on) {
+    watchingNewWindows_ = on;
+    // A window manager lists its clients on the root; without one, a new window maps there.
+    XSelectInput(display_, root_, on ? PropertyChangeMask | SubstructureNotifyMask : NoEventMask);
+    XFlush(display_);
+}
+
 int X11WindowSystem::EventFd() const {
     return ConnectionNumber(display_);
 }
@@ -293,9 +300,17 @@ bool X11WindowSystem::TakeWatchEvents() {
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        changed = EndsOrRetitlesWatched(event) || changed;
+        changed = EndsOrRetitlesWatched(event) || ShowsNewWindow(event) || changed;
     }
-    return changed && watched_ != None;
+    return changed && (watched_ != None || watchingNewWindows_);
+}
+
+bool X11WindowSystem::ShowsNewWindow(const XEvent& event) const {
+    if (!watchingNewWindows_) return false;
+    if (event.type == MapNotify) return event.xmap.event == root_;
+    return event.type == PropertyNotify && event.xproperty.window == root_ &&
+           (event.xproperty.atom == atoms_->netClientList ||
+            event.xproperty.atom == atoms_->netClientListStacking);
 }
 
 // Unmapping or iconifying is no end: the window still exists and keeps its title.

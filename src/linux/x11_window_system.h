@@ -26,6 +26,8 @@ class X11WindowSystem final : public LinuxWindowSystem {
     WindowHandle ForegroundWindow() override;
     // Selects the window's destruction and property changes on this connection.
     void Watch(WindowHandle window) override;
+    // Selects the root's client list and its children's mapping on this connection.
+    void WatchNewWindows(bool on) override;
     int EventFd() const override;
     bool TakeWatchEvents() override;
 
@@ -52,12 +54,14 @@ class X11WindowSystem final : public LinuxWindowSystem {
     unsigned long ClientOf(unsigned long frame, int depth);
     unsigned long TopLevelOf(unsigned long window);
     bool EndsOrRetitlesWatched(const _XEvent& event) const;
+    bool ShowsNewWindow(const _XEvent& event) const;
 
     _XDisplay* display_;
     unsigned long root_;
     std::unique_ptr<Atoms> atoms_;
     unsigned long watched_ = 0;
     bool watchedChanged_ = false;  // seen before the loop could read it (gone at the start)
+    bool watchingNewWindows_ = false;
 };
 
 }  // namespace dunmoral::linux_platform

@@ -3,10 +3,45 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+
+#include "options.h"
 
 #include "platform.h"
 
+namespace {
+
+// A GUI program has no console: its answers go to a message box, and also to standard output
+// or error where the caller redirected them to a file or pipe.
+class MessageBoxConsole final : public dunmoral::Console {
+  public:
+    void WriteOut(const std::string& text) override {
+        Write(STD_OUTPUT_HANDLE, text);
+        MessageBoxA(nullptr, text.c_str(), "Dunmoral", MB_OK | MB_ICONINFORMATION);
+    }
+    void WriteError(const std::string& text) override {
+        Write(STD_ERROR_HANDLE, text);
+        const std::string shown = text + "\n" + dunmoral::UsageText(true);
+        MessageBoxA(nullptr, shown.c_str(), "Dunmoral", MB_OK | MB_ICONERROR);
+    }
+
+  private:
+    static void Write(DWORD which, const std::string& text) {
+        const HANDLE handle = GetStdHandle(which);
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+        DWORD written = 0;
+        WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+};
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    {
+        dunmoral::win32::Win32CommandLine commandLine;
+        MessageBoxConsole console;
+        if (const auto code = dunmoral::AnswerRequest(commandLine, true, console)) return *code;
+    }
     try {
         dunmoral::win32::Win32Platform platform;
         const int code = dunmoral::RunProgram(platform);

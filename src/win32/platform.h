@@ -17,6 +17,7 @@ class Win32Platform : public Platform {
     brenutil::LocaleFacts RefreshLocale() override;
     Services& GetServices() override { return services_; }
     zusatz::UpperCaseFn UpperCase() override;
+    bool WindowsOptions() override { return true; }
     void Run(TApplication& application, TMainForm& form) override;
 
   private:

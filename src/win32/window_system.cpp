@@ -46,4 +46,8 @@ TimeOfDay Win32Clock::LocalTimeOfDay() {
     return {now.wHour, now.wMinute, now.wSecond};
 }
 
+std::int64_t Win32Clock::MonotonicMilliseconds() {
+    return static_cast<std::int64_t>(GetTickCount64());
+}
+
 }  // namespace dunmoral::win32

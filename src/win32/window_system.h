@@ -19,6 +19,7 @@ class Win32WindowSystem : public WindowSystem {
     std::string WindowTitle(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
     void Watch(WindowHandle window) override;
+    void WatchNewWindows(bool on) override { watch_.WatchNewWindows(on); }
     // The watch of the awaited window, which the message loop serves.
     WindowWatch& CurrentWatch() { return watch_; }
 
@@ -29,6 +30,7 @@ class Win32WindowSystem : public WindowSystem {
 class Win32Clock : public Clock {
   public:
     TimeOfDay LocalTimeOfDay() override;
+    std::int64_t MonotonicMilliseconds() override;
 };
 
 }  // namespace dunmoral::win32

@@ -5,10 +5,33 @@
 namespace dunmoral::win32 {
 namespace {
 
-// The hook's callback has no context of its own; the program watches one window at a time.
+// The hook's callback has no context of its own; the program has one watch.
 WindowWatch* activeWatch = nullptr;
 
+void Unhook(std::array<HWINEVENTHOOK, 2>& hooks) {
+    for (HWINEVENTHOOK& hook : hooks) {
+        if (hook) UnhookWinEvent(hook);
+        hook = nullptr;
+    }
+}
+
+// One hook per event, so that the events between them (moves, focus) never come. Out of
+// context: the events come to this thread's message queue and no DLL is injected anywhere.
+void Hook(std::array<HWINEVENTHOOK, 2>& hooks, DWORD first, DWORD second, DWORD process,
+          DWORD thread, WINEVENTPROC callback) {
+    const DWORD events[] = {first, second};
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        hooks[i] = SetWinEventHook(events[i], events[i], nullptr, callback, process, thread,
+                                   WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+}
+
 }  // namespace
+
+WindowWatch::~WindowWatch() {
+    Stop();
+    Unhook(newWindowHooks_);
+    if (activeWatch == this) activeWatch = nullptr;
+}
 
 void WindowWatch::Start(HWND window) {
     Stop();
@@ -18,30 +41,31 @@ void WindowWatch::Start(HWND window) {
     const DWORD threadId = GetWindowThreadProcessId(window, &processId);
     if (threadId != 0) {
         process_.Reset(OpenProcess(SYNCHRONIZE, FALSE, processId));
-        // Out of context: the events come to this thread's message queue, no DLL is injected.
-        // One hook per event, so that the events between them (moves, shows) never come.
-        const DWORD events[] = {EVENT_OBJECT_DESTROY, EVENT_OBJECT_NAMECHANGE};
-        for (std::size_t i = 0; i < hooks_.size(); ++i)
-            hooks_[i] = SetWinEventHook(events[i], events[i], nullptr, &WindowWatch::OnEvent,
-                                        processId, threadId, WINEVENT_OUTOFCONTEXT);
+        Hook(hooks_, EVENT_OBJECT_DESTROY, EVENT_OBJECT_NAMECHANGE, processId, threadId,
+             &WindowWatch::OnEvent);
     }
     // Checked after the hooks are set: a window destroyed before can send no event.
     changed_ = !IsWindow(window);
 }
 
 void WindowWatch::Stop() {
-    for (HWINEVENTHOOK& hook : hooks_) {
-        if (hook) UnhookWinEvent(hook);
-        hook = nullptr;
-    }
+    Unhook(hooks_);
     process_.Reset();
     window_ = nullptr;
     changed_ = false;
-    if (activeWatch == this) activeWatch = nullptr;
+}
+
+void WindowWatch::WatchNewWindows(bool on) {
+    Unhook(newWindowHooks_);
+    activeWatch = this;
+    if (on)
+        Hook(newWindowHooks_, EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE, 0, 0,
+             &WindowWatch::OnEvent);
 }
 
 bool WindowWatch::TakeChange() {
-    return std::exchange(changed_, false) && window_ != nullptr;
+    const bool watching = window_ != nullptr || newWindowHooks_[0] || newWindowHooks_[1];
+    return std::exchange(changed_, false) && watching;
 }
 
 void WindowWatch::ProcessEnded() {
@@ -51,8 +75,11 @@ void WindowWatch::ProcessEnded() {
 
 void CALLBACK WindowWatch::OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD,
                                    DWORD) {
-    // Only the window itself, not one of its parts (a caret, a scroll bar) or its children.
-    if (activeWatch && window == activeWatch->window_ && object == OBJID_WINDOW)
+    // Only windows themselves, not their parts (a caret, a scroll bar); while the window is
+    // looked for, any top-level window may be the one.
+    if (!activeWatch || object != OBJID_WINDOW) return;
+    const bool lookingForNew = activeWatch->newWindowHooks_[0] || activeWatch->newWindowHooks_[1];
+    if (window == activeWatch->window_ || (lookingForNew && GetAncestor(window, GA_ROOT) == window))
         activeWatch->changed_ = true;
 }
 

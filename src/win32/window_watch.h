@@ -19,13 +19,15 @@ using ScopedKernelHandle = ScopedHandle<HANDLE, CloseKernelHandle>;
 class WindowWatch {
   public:
     WindowWatch() = default;
-    ~WindowWatch() { Stop(); }
+    ~WindowWatch();
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
 
     // Watches `window` instead of the one watched before; a window already gone counts as changed.
     void Start(HWND window);
     void Stop();
+    // While on, a window of another program that is shown or renamed counts as a change too.
+    void WatchNewWindows(bool on);
     // True when the window may have ended or changed its title since the last call. The hook's
     // events arrive while the thread retrieves messages.
     bool TakeChange();
@@ -40,6 +42,7 @@ class WindowWatch {
 
     HWND window_ = nullptr;
     std::array<HWINEVENTHOOK, 2> hooks_{};
+    std::array<HWINEVENTHOOK, 2> newWindowHooks_{};
     ScopedKernelHandle process_;
     bool changed_ = false;
 };

@@ -44,9 +44,11 @@ class FakeWindowSystem : public WindowSystem {
     }
     WindowHandle ForegroundWindow() override { return foreground_; }
     void Watch(WindowHandle window) override { watches.push_back(window); }
+    void WatchNewWindows(bool on) override { watchingNewWindows = on; }
 
     std::vector<std::string> lookups;
     std::vector<WindowHandle> watches;  // every window watched, NoWindow for an ended watch
+    bool watchingNewWindows = false;
     // When set, every window closes as this many lookups have been answered (0: before any).
     std::optional<std::size_t> closeAfterLookups;
 
@@ -135,7 +137,9 @@ class FakeDesktop : public Desktop {
 class FakeClock : public Clock {
   public:
     TimeOfDay now{14, 5, 9};
+    std::int64_t milliseconds = 1000000;
     TimeOfDay LocalTimeOfDay() override { return now; }
+    std::int64_t MonotonicMilliseconds() override { return milliseconds; }
 };
 
 // All fakes together, handed to the code under test as its Services.

@@ -1,0 +1,52 @@
+// The options that scripts add in front of the title. A command line without them means what it
+// always meant: exactly one argument is the title, anything else opens the interactive window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services.h"
+
+namespace dunmoral {
+
+struct WaitOptions {
+    std::optional<std::int64_t> appearMilliseconds;   // look for the window this long
+    std::optional<std::int64_t> timeoutMilliseconds;  // stop waiting this long after the start
+};
+
+enum class Request {
+    Interactive,  // open the window for interactive use
+    Wait,         // wait for `title` (an empty title also opens the interactive window)
+    Help,
+    Version,
+    Fault,  // the command line cannot be used: `fault` says why
+};
+
+struct CommandRequest {
+    Request request = Request::Interactive;
+    std::string title;
+    WaitOptions options;
+    std::string fault;
+};
+
+// Exit codes of the program.
+inline constexpr int ExitDone = 0;         // the window is gone (or was never there)
+inline constexpr int ExitUnusable = 1;     // the command line or the display is unusable
+inline constexpr int ExitNotAppeared = 2;  // the window did not appear within --appear
+inline constexpr int ExitTimedOut = 3;     // the window was still open when --timeout ran out
+
+// Reads the arguments behind the program name. `windowsForms` also takes "/?", "/appear:S" and
+// "/timeout:S", as Windows programs are used to.
+CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windowsForms);
+// The same over the program's command line (ArgCount and ArgStr).
+CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms);
+
+// A number of seconds ("2", "0.5", ".25") in milliseconds; nullopt for anything else.
+std::optional<std::int64_t> ParseSeconds(const std::string& text);
+
+std::string UsageText(bool windowsForms);
+std::string VersionText();
+
+}  // namespace dunmoral
