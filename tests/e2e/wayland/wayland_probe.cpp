@@ -1,7 +1,9 @@
 // The program's Wayland window-system service from the command line, for the tests. Handles are
 // numbers of one connection, so each command looks its window up by title itself:
 //   find TITLE | title TITLE | foreground | watch TITLE (prints each change until gone)
+//   | await TITLE (prints "ready", then "found" once a window bears the title)
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -51,6 +53,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", windows->WindowTitle(windows->FindTopLevelWindow(argv[2])).c_str());
     } else if (command == "foreground" && argc == 2) {
         std::printf("%s\n", windows->WindowTitle(windows->ForegroundWindow()).c_str());
+    } else if (command == "await" && argc == 3) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        while (windows->FindTopLevelWindow(argv[2]) == dunmoral::NoWindow) usleep(1000);
+        std::printf("found\n");
     } else if (command == "watch" && argc == 3) {
         return Watch(*windows, windows->FindTopLevelWindow(argv[2]));
     } else {
