@@ -111,9 +111,10 @@ def cpu_nanoseconds(waiter):
 class Waiter:
     """A waiter process whose end is taken the moment the kernel reports it."""
 
-    def __init__(self, command, environment):
+    def __init__(self, command, environment, **options):
         self.started = time.monotonic_ns()
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, env=environment)
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, env=environment,
+                                        **options)
         self.ended = None
         self.rusage = None
         self.thread = threading.Thread(target=self.reap)
@@ -130,6 +131,32 @@ class Waiter:
             self.process.kill()
             self.thread.join()
             raise RuntimeError(f'{self.process.args[0]} did not end')
+
+
+def end_and_measure(waiter, target, end, waiting):
+    """Takes the waiter's CPU time over a second of waiting, then ends the target window
+    ('destroyed' or 'emptied') and takes the time until the waiter has ended. The figures of
+    the run, or None when the waiter ended before its window went."""
+    time.sleep(SETTLE_SECONDS)
+    cpu_before, measured_from = cpu_nanoseconds(waiter), time.monotonic_ns()
+    time.sleep(WAIT_SECONDS)
+    cpu_after, measured_to = cpu_nanoseconds(waiter), time.monotonic_ns()
+    # The end comes at any point of the waiter's poll interval.
+    time.sleep(random.uniform(0, POLL_SECONDS))
+
+    target.send_signal(signal.SIGTERM if end == 'destroyed' else signal.SIGUSR2)
+    gone = int(target.stdout.readline().split()[1])
+    waiter.join()
+    target.terminate()
+    target.wait()
+    if waiter.ended < gone or cpu_before is None or cpu_after is None:
+        return None
+    return {
+        'start': (waiting - waiter.started) / 1e6,
+        'cpu': (cpu_after - cpu_before) / (measured_to - measured_from) * 1000,
+        'rss': waiter.rusage.ru_maxrss / 1024,
+        end: (waiter.ended - gone) / 1e6,
+    }
 
 
 class Bench:
@@ -176,28 +203,9 @@ class Bench:
         if watcher:
             watcher.wait()
 
-        time.sleep(SETTLE_SECONDS)
-        cpu_before, measured_from = cpu_nanoseconds(waiter), time.monotonic_ns()
-        time.sleep(WAIT_SECONDS)
-        cpu_after, measured_to = cpu_nanoseconds(waiter), time.monotonic_ns()
-        # The end comes at any point of the waiter's poll interval.
-        time.sleep(random.uniform(0, POLL_SECONDS))
-
-        target.send_signal(signal.SIGTERM if end == 'destroyed' else signal.SIGUSR2)
-        gone = int(target.stdout.readline().split()[1])
-        waiter.join()
-        target.terminate()
-        target.wait()
         # A waiter that ended before its window went (xdotool does on an X error while another
         # window vanishes) is counted apart and gives no figures.
-        if waiter.ended < gone or cpu_before is None or cpu_after is None:
-            return {'early': 1}
-        return {
-            'start': (waiting - waiter.started) / 1e6,
-            'cpu': (cpu_after - cpu_before) / (measured_to - measured_from) * 1000,
-            'rss': waiter.rusage.ru_maxrss / 1024,
-            end: (waiter.ended - gone) / 1e6,
-        }
+        return end_and_measure(waiter, target, end, waiting) or {'early': 1}
 
     def not_found_once(self, waiter_name):
         waiter = Waiter(self.command(waiter_name, self.unique_title()), self.environment)

@@ -1,7 +1,9 @@
-// The Linux/X11 program: Xlib for the window lookup, Qt 6 Widgets for the window, libcurl.
+// The Linux program: a Wayland compositor's window list or Xlib for the window lookup, Qt 6
+// Widgets for the window, libcurl.
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -12,17 +14,21 @@
 #include "qt_main_window.h"
 #include "qt_watch_relay.h"
 #include "startup.h"
+#include "wayland_window_system.h"
 #include "x11_window_system.h"
+#include "xwayland_note.h"
 
 namespace dunmoral::linux_platform {
 namespace {
 
 class LinuxPlatform final : public Platform {
   public:
-    LinuxPlatform(int argc, char** argv, X11WindowSystem& windows)
+    // `x11` is the X11 service when it is the one in use, else null.
+    LinuxPlatform(int argc, char** argv, LinuxWindowSystem& windows, X11WindowSystem* x11)
         : programPath_(argc > 0 ? argv[0] : "dunmoral"),
           commandLine_(argc, argv),
           windows_(windows),
+          x11_(x11),
           services_{windows_, commandLine_, http_, desktop_, clock_} {}
 
     brenutil::LocaleFacts RefreshLocale() override { return RefreshUserLocale(); }
@@ -37,7 +43,7 @@ class LinuxPlatform final : public Platform {
         relay_ = std::make_unique<WatchRelay>(windows_, [&application, &form] {
             application.Dispatch([&form] { form.AwaitedWindowChanged(); });
         });
-        window_ = std::make_unique<MainWindow>(application, form, windows_);
+        window_ = std::make_unique<MainWindow>(application, form, TaskbarNameSetter());
         desktop_.SetMainWindow(window_.get());
         desktop_.PostPendingQuit();
         window_->ShowAsDesigned();
@@ -45,9 +51,19 @@ class LinuxPlatform final : public Platform {
     }
 
   private:
+    // X11 keeps a taskbar text apart from the title, for our window on our X display only;
+    // on Wayland the taskbar shows the window's title.
+    IconNameSetter TaskbarNameSetter() const {
+        if (!x11_ || QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
+        return [x11 = x11_](WindowHandle window, const std::string& name) {
+            x11->SetIconName(window, name);
+        };
+    }
+
     const char* programPath_;
     ArgvCommandLine commandLine_;
-    X11WindowSystem& windows_;
+    LinuxWindowSystem& windows_;
+    X11WindowSystem* x11_;
     CurlHttpClient http_;
     QtDesktop desktop_;
     LocalClock clock_;
@@ -62,6 +78,41 @@ class StandardStreams final : public Console {
     void WriteError(const std::string& text) override { std::fputs(text.c_str(), stderr); }
 };
 
+// The one place that chooses the window system: the compositor's window list in a Wayland
+// session that offers it, else X11 (in a Wayland session only XWayland windows, with a note).
+struct WindowSystems {
+    std::unique_ptr<WaylandWindowSystem> wayland;
+    std::unique_ptr<X11WindowSystem> x11;
+    std::unique_ptr<XWaylandNote> note;
+    LinuxWindowSystem* chosen = nullptr;
+};
+
+bool OpenWindowSystem(WindowSystems& systems) {
+    auto availability = WaylandWindowSystem::Availability::NoCompositor;
+    systems.wayland = WaylandWindowSystem::Open(availability);
+    if (systems.wayland) {
+        systems.chosen = systems.wayland.get();
+        return true;
+    }
+    const bool waylandSession = availability == WaylandWindowSystem::Availability::NoWindowList;
+    systems.x11 = X11WindowSystem::Open();
+    if (!systems.x11) {
+        std::fputs(waylandSession
+                       ? "dunmoral: this Wayland compositor does not let programs see its windows "
+                         "(no zwlr_foreign_toplevel_manager_v1), and there is no X display\n"
+                       : "dunmoral: cannot open a Wayland or X display (is WAYLAND_DISPLAY or "
+                         "DISPLAY set?)\n",
+                   stderr);
+        return false;
+    }
+    systems.chosen = systems.x11.get();
+    if (waylandSession) {
+        systems.note = std::make_unique<XWaylandNote>(*systems.x11);
+        systems.chosen = systems.note.get();
+    }
+    return true;
+}
+
 }  // namespace
 }  // namespace dunmoral::linux_platform
 
@@ -72,12 +123,9 @@ int main(int argc, char** argv) {
         StandardStreams console;
         if (const auto code = dunmoral::AnswerRequest(commandLine, false, console)) return *code;
     }
-    auto windows = X11WindowSystem::Open();
-    if (!windows) {
-        std::fputs("dunmoral: cannot open the X display (is DISPLAY set?)\n", stderr);
-        return 1;
-    }
-    LinuxPlatform platform(argc, argv, *windows);
+    WindowSystems windows;
+    if (!OpenWindowSystem(windows)) return 1;
+    LinuxPlatform platform(argc, argv, *windows.chosen, windows.x11.get());
     const int code = dunmoral::RunProgram(platform);
     // A script waits for this process to end and nothing is left to save: end it now rather
     // than after the toolkit's teardown, which takes longer than one poll interval.

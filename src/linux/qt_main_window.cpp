@@ -14,17 +14,16 @@
 
 #include "qt_controls.h"
 #include "qt_text.h"
-#include "x11_window_system.h"
 
 namespace dunmoral::linux_platform {
 
-MainWindow::MainWindow(TApplication& application, TMainForm& form, X11WindowSystem& windows)
+MainWindow::MainWindow(TApplication& application, TMainForm& form, IconNameSetter setIconName)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       application_(application),
       form_(form),
-      windows_(windows) {
+      setIconName_(std::move(setIconName)) {
     BuildForm();
     // The application loses the foreground to another program: Qt tells once the switch is
     // done, and the handler runs queued, when the new window is already the active one.
@@ -166,7 +165,7 @@ void MainWindow::SetTabOrder() {
 void MainWindow::SetTaskbarText(const std::string& text) {
     // Qt writes _NET_WM_ICON_NAME; WM_ICON_NAME is ours to set.
     setWindowIconText(LiteralWindowTitle(text));
-    windows_.SetIconName(static_cast<WindowHandle>(winId()), text);
+    if (setIconName_) setIconName_(static_cast<WindowHandle>(winId()), text);
 }
 
 void MainWindow::ShowAsDesigned() {

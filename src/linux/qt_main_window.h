@@ -3,7 +3,9 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "main_form.h"
@@ -11,12 +13,14 @@
 
 namespace dunmoral::linux_platform {
 
-class X11WindowSystem;
+// Sets a taskbar text kept apart from the window's title (X11's WM_ICON_NAME); empty where the
+// taskbar shows the title.
+using IconNameSetter = std::function<void(WindowHandle window, const std::string& name)>;
 
 // A plain QWidget rather than a QDialog: a dialog started minimised comes back restored.
 class MainWindow final : public QWidget {
   public:
-    MainWindow(TApplication& application, TMainForm& form, X11WindowSystem& windows);
+    MainWindow(TApplication& application, TMainForm& form, IconNameSetter setIconName);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -43,7 +47,7 @@ class MainWindow final : public QWidget {
 
     TApplication& application_;
     TMainForm& form_;
-    X11WindowSystem& windows_;
+    IconNameSetter setIconName_;
     std::vector<std::unique_ptr<ControlPeer>> peers_;
     QTimer timer_;
     bool activatedOnce_ = false;

@@ -1,4 +1,4 @@
-// Window titles as X11 carries them, turned into the program's UTF-8 text.
+// Window titles as X11 and Wayland carry them, turned into the program's UTF-8 text.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,10 @@ namespace dunmoral::linux_platform {
 
 // ISO 8859-1 bytes (the X11 STRING type) as UTF-8.
 std::string Latin1ToUtf8(std::string_view text);
+
+// The text with every byte that does not belong to a well-formed UTF-8 character replaced by
+// U+FFFD, the replacement character.
+std::string ValidUtf8(std::string_view text);
 
 // At most maxBytes bytes of UTF-8 text, cut before a character that would not fit whole.
 std::string CutUtf8(std::string text, std::size_t maxBytes);

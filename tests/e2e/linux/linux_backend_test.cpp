@@ -1,5 +1,5 @@
 // The pure parts of the Linux backend: the locale facts read from the C library's time formats,
-// and the title texts read from X11 properties.
+// and the title texts read from X11 properties and Wayland events.
 #include <gtest/gtest.h>
 
 #include "posix_locale.h"
@@ -78,10 +78,43 @@ TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
         {"a€b", 3, "a"},  // € takes three bytes
         {"a😀", 4, "a"},   // and this one four
         {"é", 0, ""},
+        // Stray continuation bytes are no character to keep whole: the title does not empty.
+        {"\x80\x80\x80\x80\x80\x80", 5, "\x80\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(CutUtf8(c.text, c.limit), c.expected);
+    }
+}
+
+TEST(ValidUtf8, ReplacesEveryByteOutsideAWellFormedCharacter) {
+    struct Case {
+        const char* name;
+        std::string text, expected;
+    };
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const Case cases[] = {
+        {"valid text is kept",
+         "Stra\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "Straße € 😀"},
+        {"empty", "", ""},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "a" + r + "b"},
+        {"bytes no character starts with", "\xFE\xFF\xC0\xC1\xF5", r + r + r + r + r},
+        {"a character cut short at the end", "ab\xE2\x82", "ab" + r + r},
+        {"a character cut short by ASCII", "\xE2\x82x", r + r + "x"},
+        {"an overlong slash", "\xC0\xAF", r + r},
+        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"the highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ValidUtf8(c.text), c.expected);
     }
 }
 

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Measures the wait under a headless sway: how fast the program ends after the awaited
+window closes or empties its title, what waiting costs, and how fast it ends when no window
+bears the title; prints a Markdown table. Usage: wayland_latency.py --build DIR [--runs N]"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+from latency import Waiter, end_and_measure, find_program, quantile
+
+PROGRAMS = ('dunmoral', 'dunmoral_wayland_target', 'dunmoral_wayland_probe')
+
+
+class SwaySession:
+    """A headless sway run by an unprivileged user (sway refuses root), with every client."""
+
+    def __init__(self, build):
+        self.folder = tempfile.mkdtemp(prefix='dunmoral-sway-bench-')
+        os.chmod(self.folder, 0o755)
+        self.programs = {}
+        for name in PROGRAMS:  # where that user can read them
+            self.programs[name] = shutil.copy(find_program(build, name), self.folder)
+        self.runtime = os.path.join(self.folder, 'runtime')
+        os.mkdir(self.runtime, 0o700)
+        self.user = {}
+        if os.getuid() == 0:
+            shutil.chown(self.runtime, 'nobody')
+            self.user = {'user': 'nobody', 'group': 'nogroup', 'extra_groups': []}
+        config = os.path.join(self.folder, 'sway.config')
+        with open(config, 'w') as f:
+            f.write('xwayland disable\n')
+        os.chmod(config, 0o644)
+        self.environment = {'PATH': '/usr/bin:/bin', 'HOME': self.folder, 'LANG': 'C.UTF-8',
+                            'XDG_RUNTIME_DIR': self.runtime, 'XDG_SESSION_TYPE': 'wayland'}
+        self.sway = subprocess.Popen(
+            ['sway', '-c', config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=dict(self.environment, WLR_BACKENDS='headless', WLR_RENDERER='pixman',
+                     WLR_LIBINPUT_NO_DEVICES='1'), **self.user)
+        deadline = time.monotonic() + 10
+        while not self.socket():
+            if time.monotonic() > deadline:
+                sys.exit('sway did not start')
+            time.sleep(0.02)
+        self.environment['WAYLAND_DISPLAY'] = self.socket()
+
+    def socket(self):
+        names = [n for n in os.listdir(self.runtime) if n.startswith('wayland-')
+                 and not n.endswith('.lock')]
+        return names[0] if names else None
+
+    def start(self, program, *arguments):
+        return subprocess.Popen([self.programs[program], *arguments], stdout=subprocess.PIPE,
+                                text=True, env=self.environment, **self.user)
+
+    def waiter(self, title):
+        return Waiter([self.programs['dunmoral'], title], self.environment, **self.user)
+
+    def close(self):
+        self.sway.terminate()
+        self.sway.wait()
+        shutil.rmtree(self.folder)
+
+
+def run_once(session, title, end):
+    target = session.start('dunmoral_wayland_target', title)
+    if target.stdout.readline().strip() != 'mapped':
+        raise RuntimeError('the target window did not show')
+    watcher = session.start('dunmoral_wayland_probe', 'await', 'waiting for ' + title)
+    watcher.stdout.readline()  # ready
+    waiter = session.waiter(title)
+    if watcher.stdout.readline().strip() != 'found':
+        raise RuntimeError('dunmoral did not start waiting')
+    waiting = time.monotonic_ns()
+    watcher.wait()
+
+    figures = end_and_measure(waiter, target, end, waiting)
+    if figures is None or waiter.process.returncode != 0:
+        raise RuntimeError(f'dunmoral ended too early, with code {waiter.process.returncode}')
+    return figures
+
+
+def measure(session, runs):
+    samples = {}
+    for run in range(runs):
+        for end in ('destroyed', 'emptied'):
+            for key, value in run_once(session, f'Bench target {os.getpid()} {run}', end).items():
+                samples.setdefault(key, []).append(value)
+        waiter = session.waiter(f'No such window {os.getpid()} {run}')
+        waiter.join()
+        samples.setdefault('notfound', []).append((waiter.ended - waiter.started) / 1e6)
+        print(f'  run {run + 1}/{runs}', file=sys.stderr, end='\r')
+    print(file=sys.stderr)
+    return samples
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--build', required=True, help='build directory with the programs')
+    parser.add_argument('--runs', type=int, default=30)
+    arguments = parser.parse_args()
+    session = SwaySession(arguments.build)
+    try:
+        s = measure(session, arguments.runs)
+    finally:
+        session.close()
+
+    def spread(key):
+        values = s[key]
+        return f'{quantile(values, 50):.1f} / {quantile(values, 95):.1f} / {max(values):.1f}'
+    print(f'{arguments.runs} runs; times in ms (p50 / p95 / max), CPU in ms per second of '
+          'waiting.\n')
+    print('| setting | exit latency, destroyed | exit latency, title emptied | CPU ms/s | '
+          'peak RSS MB | start to waiting p50 / p95 | exit when not found p50 / p95 |')
+    print('|---|---|---|---|---|---|---|')
+    print(f"| sway 1.7 headless | {spread('destroyed')} | {spread('emptied')} | "
+          f"{statistics.mean(s['cpu']):.2f} | {max(s['rss']):.1f} | "
+          f"{quantile(s['start'], 50):.0f} / {quantile(s['start'], 95):.0f} | "
+          f"{quantile(s['notfound'], 50):.0f} / {quantile(s['notfound'], 95):.0f} |")
+    p95 = max(quantile(s['destroyed'], 95), quantile(s['emptied'], 95))
+    print(f"\n- p95 exit latency {p95:.1f} ms <= 10 ms: {'met' if p95 <= 10 else 'MISSED'}")
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,60 @@
+// The window manager's view of top-level windows on a Wayland compositor that lists them
+// (zwlr_foreign_toplevel_manager_v1, offered by the wlroots family), on a connection of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "linux_window_system.h"
+
+struct wl_display;
+struct wl_registry;
+struct zwlr_foreign_toplevel_manager_v1;
+
+namespace dunmoral::linux_platform {
+
+class WaylandWindowSystem final : public LinuxWindowSystem {
+  public:
+    enum class Availability { NoCompositor, NoWindowList, Ready };
+
+    // Connects to the compositor named by WAYLAND_DISPLAY and learns its toplevels; null
+    // when there is no compositor or it does not list its windows (`availability` says which).
+    static std::unique_ptr<WaylandWindowSystem> Open(Availability& availability);
+    ~WaylandWindowSystem() override;
+    WaylandWindowSystem(const WaylandWindowSystem&) = delete;
+    WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
+
+    // Handles are numbers of our own, counted from 1 in the order the toplevels are announced
+    // and never given twice in one run.
+    WindowHandle FindTopLevelWindow(const std::string& title) override;
+    std::string WindowTitle(WindowHandle window) override;
+    WindowHandle ForegroundWindow() override;
+    void Watch(WindowHandle window) override;
+    void WatchNewWindows(bool on) override;
+    int EventFd() const override;
+    bool TakeWatchEvents() override;
+
+  private:
+    struct Toplevel;
+    struct Listeners;  // the protocol's callbacks, which reach into the members below
+
+    explicit WaylandWindowSystem(wl_display* display);
+    bool BindWindowList();
+    // Brings the toplevels up to date with everything the compositor has sent so far.
+    void Synchronise();
+    // Handles the events that have arrived, without waiting for more.
+    void DispatchArrived();
+    const Toplevel* Find(WindowHandle window) const;
+
+    wl_display* display_;
+    wl_registry* registry_ = nullptr;
+    zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
+    std::vector<std::unique_ptr<Toplevel>> toplevels_;  // in the order they were announced
+    WindowHandle nextId_ = 1;
+    WindowHandle watched_ = NoWindow;
+    bool watchedChanged_ = false;
+    bool watchingNewWindows_ = false;
+};
+
+}  // namespace dunmoral::linux_platform

@@ -1,0 +1,40 @@
+// The X11 service in a Wayland session whose compositor keeps its window list to itself: X11
+// sees only the windows of programs that run through XWayland, and a title it cannot find
+// says so on standard error, once.
+#pragma once
+
+#include <cstdio>
+
+#include "linux_window_system.h"
+
+namespace dunmoral::linux_platform {
+
+class XWaylandNote final : public LinuxWindowSystem {
+  public:
+    explicit XWaylandNote(LinuxWindowSystem& x11) : x11_(x11) {}
+
+    WindowHandle FindTopLevelWindow(const std::string& title) override {
+        const WindowHandle found = x11_.FindTopLevelWindow(title);
+        if (found == NoWindow && !noted_) {
+            noted_ = true;
+            std::fputs(
+                "dunmoral: note: this Wayland compositor does not let programs see its windows "
+                "(it offers no zwlr_foreign_toplevel_manager_v1); only the windows of X11 "
+                "programs (XWayland) can be found\n",
+                stderr);
+        }
+        return found;
+    }
+    std::string WindowTitle(WindowHandle window) override { return x11_.WindowTitle(window); }
+    WindowHandle ForegroundWindow() override { return x11_.ForegroundWindow(); }
+    void Watch(WindowHandle window) override { x11_.Watch(window); }
+    void WatchNewWindows(bool on) override { x11_.WatchNewWindows(on); }
+    int EventFd() const override { return x11_.EventFd(); }
+    bool TakeWatchEvents() override { return x11_.TakeWatchEvents(); }
+
+  private:
+    LinuxWindowSystem& x11_;
+    bool noted_ = false;
+};
+
+}  // namespace dunmoral::linux_platform

@@ -1,0 +1,88 @@
+# Helpers of the Wayland end-to-end tests, on top of the Linux ones: a headless sway of our own,
+# run by an unprivileged user (sway refuses root) together with every client of the test.
+: "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
+TARGET_WINDOW=$WAYLAND_TARGET
+source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
+
+# The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
+chmod 755 "$WORK"
+mkdir "$WORK/bin"
+install -m 755 "$DUNMORAL" "$WAYLAND_TARGET" "$WAYLAND_PROBE" "$WORK/bin/"
+if [ "$(id -u)" -eq 0 ]; then
+    RUN_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    chown nobody "$XDG_RUNTIME_DIR"
+else
+    RUN_AS=()
+fi
+for tool in sway swaymsg wtype; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
+done
+
+# as_user COMMAND...: runs COMMAND as the session's user, with the session's environment only.
+# Sway takes a SWAYSOCK of its own, set even if empty, as the place of its socket. In a subshell
+# (run with &) the command replaces it, so that $! and its signals reach the command itself.
+as_user() {
+    local session=() replace=()
+    [ -n "${SWAYSOCK:-}" ] && session=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY" SWAYSOCK="$SWAYSOCK")
+    [ "$BASHPID" != "$$" ] && replace=(exec)
+    "${replace[@]}" "${RUN_AS[@]}" env -i PATH=/usr/bin:/bin HOME="$WORK" LANG=C.UTF-8 \
+        XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_SESSION_TYPE=wayland "${session[@]}" "$@"
+}
+
+probe() { as_user "$WORK/bin/dunmoral_wayland_probe" "$@"; }
+
+sockets_made() {
+    compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" && compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock"
+}
+
+# sway, headless, ready once a client sees its window list; sets WAYLAND_DISPLAY and SWAYSOCK.
+start_sway() {
+    printf 'xwayland disable\ndefault_floating_border none\n' >"$WORK/sway.config"
+    chmod 644 "$WORK/sway.config"
+    as_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &
+    SWAY_PID=$!
+    started "$SWAY_PID"
+    wait_until 10 "sway makes its sockets" sockets_made
+    WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]")")
+    SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock")
+    wait_until 10 "sway lists its windows" probe find "no such window"
+    # A keyboard for the whole test: one that comes and goes with each typing takes the focus
+    # from the window with it.
+    as_user wtype -s 3600000 >"$WORK/keyboard.log" 2>&1 &
+    started $!
+}
+
+# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID.
+start_target() {
+    local name=$1
+    shift
+    as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
+    local pid=$!
+    started "$pid"
+    wait_until 10 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
+    test -s "$WORK/$name.out" || fail "the target window $name did not start"
+    printf -v "${name}_PID" '%s' "$pid"
+}
+
+# start_dunmoral ARGUMENTS...: the program under test in the background; sets DUNMORAL_PID.
+start_dunmoral() {
+    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/dunmoral.log" 2>&1 &
+    DUNMORAL_PID=$!
+    started "$DUNMORAL_PID"
+}
+
+# A toplevel bears TITLE (A-Z case ignored), as the compositor tells its clients.
+has_window() { [ "$(probe find "$1")" != 0 ]; }
+
+expect_window() {
+    wait_until "${2:-10}" "a window titled \"$1\"" has_window "$1"
+}
+
+# focus TITLE: sway gives the window with exactly this title the focus.
+focus() { as_user swaymsg "[title=\"^$1\$\"] focus" >/dev/null; }
+
+# type_keys WTYPE_ARGUMENTS...: keys typed into the focused window. Qt takes its window's
+# activation from the queue after the focus has come, and a mnemonic typed before then finds no
+# active window: the keys wait a moment, as a user's would.
+type_keys() { as_user wtype -s 200 "$@"; }

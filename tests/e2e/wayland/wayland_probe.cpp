@@ -1,0 +1,67 @@
+// The program's Wayland window-system service from the command line, for the tests. Handles are
+// numbers of one connection, so each command looks its window up by title itself:
+//   find TITLE | title TITLE | foreground | watch TITLE (prints each change until gone)
+//   | await TITLE (prints "ready", then "found" once a window bears the title)
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "wayland_window_system.h"
+
+namespace {
+
+using dunmoral::WindowHandle;
+using dunmoral::linux_platform::WaylandWindowSystem;
+
+// Waits on the service's connection alone, as the program's loop does, and reports what the
+// events say: each new title of the window and its end.
+int Watch(WaylandWindowSystem& windows, WindowHandle window) {
+    if (window == dunmoral::NoWindow) return 1;
+    windows.Watch(window);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    for (;;) {
+        pollfd socket{windows.EventFd(), POLLIN, 0};
+        if (!windows.TakeWatchEvents()) {
+            poll(&socket, 1, -1);
+            continue;
+        }
+        const std::string title = windows.WindowTitle(window);
+        if (title.empty()) break;
+        std::printf("title %s\n", title.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("gone\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    WaylandWindowSystem::Availability availability{};
+    auto windows = WaylandWindowSystem::Open(availability);
+    if (!windows) {
+        std::fprintf(stderr, "no window list (%d)\n", static_cast<int>(availability));
+        return 2;
+    }
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "find" && argc == 3) {
+        std::printf("%u\n", windows->FindTopLevelWindow(argv[2]));
+    } else if (command == "title" && argc == 3) {
+        std::printf("%s\n", windows->WindowTitle(windows->FindTopLevelWindow(argv[2])).c_str());
+    } else if (command == "foreground" && argc == 2) {
+        std::printf("%s\n", windows->WindowTitle(windows->ForegroundWindow()).c_str());
+    } else if (command == "await" && argc == 3) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        while (windows->FindTopLevelWindow(argv[2]) == dunmoral::NoWindow) usleep(1000);
+        std::printf("found\n");
+    } else if (command == "watch" && argc == 3) {
+        return Watch(*windows, windows->FindTopLevelWindow(argv[2]));
+    } else {
+        return 2;
+    }
+    return 0;
+}
