@@ -65,7 +65,10 @@ void TMainForm::ApplyDesign() {
         if (design.defaultButton) SetDefaultButton(&Warten);
     }
     // A shell script runs the program by its bare name; only a Windows batch needs "start /wait".
-    if (!settings_.batchExample) Label3.SetText("");
+    if (!settings_.batchExample) {
+        Label1.SetText("for use in shell scripts");
+        Label3.SetText("");
+    }
     Timer.SetInterval(50);
 }
 

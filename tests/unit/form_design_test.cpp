@@ -34,6 +34,7 @@ TEST(FormDesign, ModelsStartWithTheDesign) {
     TMainForm form(fake.services, application, {});
     EXPECT_EQ(form.Text(), "wait for program terminating");
     EXPECT_EQ(form.Hinweis.Text(), "waiting for input");
+    EXPECT_EQ(form.Label1.Text(), "for use in Windows batches");
     EXPECT_EQ(form.Label3.Text(), "start /wait");
     EXPECT_FALSE(form.Warten.Enabled());
     EXPECT_FALSE(form.Timer.Enabled());
@@ -42,6 +43,7 @@ TEST(FormDesign, ModelsStartWithTheDesign) {
     FormSettings shell;
     shell.batchExample = false;
     TMainForm shellForm(fake.services, application, shell);
+    EXPECT_EQ(shellForm.Label1.Text(), "for use in shell scripts");
     EXPECT_EQ(shellForm.Label3.Text(), "") << "a shell runs the bare name";
 }
 

@@ -65,6 +65,52 @@ TEST(Startup, TitleNotFoundEndsWithZeroWithoutRunningTheLoop) {
     EXPECT_EQ(platform.calls, std::vector<std::string>{"locale"}) << "no window is built";
 }
 
+TEST(Startup, AnswersBeforeAnyWindowSystem) {
+    struct RecordingConsole : Console {
+        std::string out, error;
+        void WriteOut(const std::string& text) override { out += text; }
+        void WriteError(const std::string& text) override { error += text; }
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> code;
+        std::string outStart, error;
+    };
+    const Case cases[] = {
+        {{"dunmoral", "--help"}, 0, "Usage: dunmoral TITLE\n", ""},
+        {{"dunmoral", "--version"}, 0, "dunmoral ", ""},
+        {{"dunmoral", "--bogus", "T"},
+         1,
+         "",
+         "dunmoral: unknown option '--bogus'. Try 'dunmoral --help'.\n"},
+        {{"dunmoral", "-t", "5"},
+         1,
+         "",
+         "dunmoral: no window title given. Try 'dunmoral --help'.\n"},
+        {{"dunmoral", "Title"}, std::nullopt, "", ""},
+        {{"dunmoral"}, std::nullopt, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        testing::FakeCommandLine commandLine;
+        commandLine.shellArguments = c.arguments;
+        RecordingConsole console;
+        EXPECT_EQ(AnswerRequest(commandLine, false, console), c.code);
+        EXPECT_EQ(console.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(console.out.empty(), c.outStart.empty());
+        EXPECT_EQ(console.error, c.error);
+    }
+}
+
+TEST(Startup, TheOptionsExitCodeIsTheProgramsExitCode) {
+    FakePlatform platform;
+    platform.fake.commandLine.shellArguments = std::vector<std::string>{"dunmoral", "-a", "0", "X"};
+    platform.ticksInLoop = 1;
+    EXPECT_EQ(RunProgram(platform), 2) << "the window did not appear";
+    EXPECT_EQ(platform.state, WindowState::Minimized);
+    EXPECT_EQ(platform.caption, "waiting for X");
+}
+
 // The batch start looks the title up three times (the field's change event, the explicit
 // lookup, the start of the wait). Wherever the window vanishes, the program ends with 0: the
 // calling script never waits for a wait that does not run.
