@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The options for scripts against real windows: --appear waits for a window that comes later,
+# gives up with 2 when none comes; --timeout ends with 3 while the window stays; --help and
+# --version answer without a display; a bad option exits 1 with one line naming it.
+source "$(dirname "$0")/lib.sh"
+
+step "help and version need no display"
+out=$(env -u DISPLAY "$DUNMORAL" --help) || fail "--help ended with $?"
+grep -q "^Usage: dunmoral" <<<"$out" || fail "--help printed: $out"
+grep -q -- "--appear SECONDS" <<<"$out" || fail "--help does not show --appear"
+grep -q "^  3  " <<<"$out" || fail "--help does not show the exit codes"
+out=$(env -u DISPLAY "$DUNMORAL" --version) || fail "--version ended with $?"
+[[ $out =~ ^dunmoral\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out"
+
+step "a bad command line: exit 1, one line on standard error, nothing else"
+for args in "--bogus|T" "-a|soon|T" "-t|-1|T" "-t|1" "-a|1|A|B"; do
+    IFS='|' read -r -a argv <<<"$args"
+    code=0
+    env -u DISPLAY "$DUNMORAL" "${argv[@]}" >"$WORK/out" 2>"$WORK/err" || code=$?
+    [ "$code" -eq 1 ] || fail "${argv[*]}: exit code $code"
+    [ ! -s "$WORK/out" ] || fail "${argv[*]}: printed on standard output: $(cat "$WORK/out")"
+    [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "Try 'dunmoral --help'" "$WORK/err" ||
+        fail "${argv[*]}: standard error reads: $(cat "$WORK/err")"
+done
+
+start_x
+[ "${1:-}" = --wm ] && start_wm
+
+step "--appear: the window comes a second later, and its end ends the wait with 0"
+TITLE="Appearing $UNIQUE"
+# Asked in lower case: once the window is found, the names show its own title.
+start_dunmoral --appear 5 "${TITLE,,}"
+expect_names "waiting for ${TITLE,,}"
+sleep 1
+running "$DUNMORAL_PID" || fail "the program ended before the window appeared"
+start_target late "$TITLE"
+expect_names "waiting for $TITLE"
+kill -TERM "$late_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+
+step "--appear with no window: exit 2"
+start_dunmoral -a 0.5 "Never there $UNIQUE"
+expect_exit "$DUNMORAL_PID" 10 2
+
+step "--timeout on a window that stays: exit 3"
+start_target stays "Staying $UNIQUE"
+start_dunmoral --timeout 1 "Staying $UNIQUE"
+expect_names "waiting for Staying $UNIQUE"
+expect_exit "$DUNMORAL_PID" 10 3
+running "$stays_PID" || fail "the window went"
+
+step "options without a window and without --appear: exit 0 at once, as before"
+start_dunmoral -t 5 -- "Not there $UNIQUE"
+expect_exit "$DUNMORAL_PID" 5 0
+echo PASS
