@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The options for scripts under Wine: --help and /? answer in a box and end with 0; a bad
+# option shows its fault with the usage and ends with 1; --appear waits for a window that comes
+# later (0 once it closes) or gives up with 2; --timeout ends with 3 while the window stays.
+. "$(dirname "$0")/lib.sh"
+
+box_says() {
+    local box
+    box=$(probe box Dunmoral) && grep -qF "$1" <<<"$box"
+}
+
+# answer_case NAME CODE TEXT ARGUMENTS...: a box that shows TEXT, closed with OK, then CODE.
+answer_case() {
+    local name=$1 code=$2 text=$3
+    shift 3
+    echo "case: $name"
+    start "$WINE" "$DUNMORAL_EXE" "$@"
+    local pid=$last_pid
+    poll 30 box_says "$text" || fail "$name: no box saying '$text': $(probe box Dunmoral)"
+    probe press Dunmoral OK || fail "$name: the box has no OK button"
+    wait_exit "$pid" 20
+    [ "$exit_code" = "$code" ] || fail "$name: exit code $exit_code, expected $code"
+}
+
+answer_case "--help" 0 "Usage: dunmoral TITLE" --help
+answer_case "/?" 0 "/appear:SECONDS" "/?"
+answer_case "an unknown option" 1 "unknown option '/wait:5'" /wait:5 T
+answer_case "a malformed number" 1 "needs a number of seconds, not 'x'" --timeout x T
+
+echo "case: --appear, the window comes later"
+title=$(unique_title appear)
+start "$WINE" "$DUNMORAL_EXE" /appear:30 "$title"
+dunmoral=$last_pid
+poll 30 window_exists "waiting for $title" || fail "no taskbar entry while looking"
+start_target "$title"
+renamed="$title renamed"
+probe settext "$title" "$renamed" || fail "the target could not be renamed"
+poll 20 window_exists "waiting for $renamed" || fail "the wait did not follow the window"
+probe close "$renamed"
+wait_exit "$dunmoral" 20
+[ "$exit_code" = 0 ] || fail "--appear: exit code $exit_code after the window closed"
+
+echo "case: --appear, no window comes"
+start "$WINE" "$DUNMORAL_EXE" -a 0.5 "$(unique_title never)"
+wait_exit "$last_pid" 30
+[ "$exit_code" = 2 ] || fail "--appear 0.5: exit code $exit_code, expected 2"
+
+echo "case: --timeout on a window that stays"
+title=$(unique_title timeout)
+start_target "$title"
+close_at_exit "$title"
+start "$WINE" "$DUNMORAL_EXE" --timeout 1 "$title"
+wait_exit "$last_pid" 30
+[ "$exit_code" = 3 ] || fail "--timeout 1: exit code $exit_code, expected 3"
+window_exists "$title" || fail "the window went"
+echo "PASS: options"
