@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The Debian package: check_deb.sh CPACK CONFIG WORKDIR VERSION. cpack builds the .deb, lintian
+# reports no error in it, it holds what a user needs, and the program unpacked from it runs.
+set -euo pipefail
+cpack=$1 config=$2 workdir=$3 version=$4
+source "$(dirname "$0")/lib.sh"
+
+deb=$(build_package "$cpack" "$config" DEB "$workdir")
+
+# lintian ends with a failure on errors only; its warnings stay in the log.
+lintian --info "$deb" || fail "lintian reports errors in $deb"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ $depends == *libqt6widgets6* && $depends == *libcurl* ]] ||
+    fail "dpkg-shlibdeps did not find the libraries: Depends: $depends"
+root=$workdir/root
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/dunmoral usr/share/applications/dunmoral.desktop \
+    usr/share/icons/hicolor/scalable/apps/dunmoral.svg usr/share/man/man1/dunmoral.1.gz \
+    usr/share/doc/dunmoral/copyright usr/share/doc/dunmoral/changelog.gz; do
+    [ -f "$root/$file" ] || fail "the package has no $file"
+done
+grep -qx "Icon=dunmoral" "$root/usr/share/applications/dunmoral.desktop" ||
+    fail "the desktop entry names no icon"
+
+# --version needs no display: none is offered, so a program that tried to open one fails.
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 "$root/usr/bin/dunmoral" --version \
+    </dev/null 2>&1) || fail "dunmoral --version ended with $?: $output"
+grep -qi "dunmoral" <<<"$output" && grep -qF "$version" <<<"$output" ||
+    fail "dunmoral --version printed no name and version $version: $output"
+echo "PASS: $(basename "$deb"); dunmoral --version: $output"
