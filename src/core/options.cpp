@@ -132,7 +132,7 @@ std::string UsageText(bool windowsForms) {
         "Exit codes:\n"
         "  0  the window is gone (or, without --appear, was never there)\n"
         "  1  the command line or the display is unusable\n"
-        "  2  the window did not appear within --appear\n"
+        "  2  the window did not appear within --appear (or before --timeout)\n"
         "  3  the window was still open when --timeout ran out\n";
     return usage;
 }

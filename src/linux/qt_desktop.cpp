@@ -4,6 +4,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <utility>
@@ -31,6 +32,9 @@ void EnsureQtApplication(const char* programPath) {
     static char* argv[] = {const_cast<char*>(programPath), nullptr};
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // closing a message box ends nothing
+    // The desktop entry and the icon that the package installs.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dunmoral"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dunmoral")));
 }
 
 bool QtDesktop::ShellOpen(WindowHandle /*owner*/, const std::string& file,
