@@ -13,7 +13,8 @@ import time
 
 from latency import Waiter, end_and_measure, find_program, quantile
 
-PROGRAMS = ('dunmoral', 'dunmoral_wayland_target', 'dunmoral_wayland_probe')
+# The program's window module goes beside it.
+PROGRAMS = ('dunmoral', 'dunmoral-window.so', 'dunmoral_wayland_target', 'dunmoral_wayland_probe')
 
 
 class SwaySession:
@@ -57,8 +58,11 @@ class SwaySession:
         return subprocess.Popen([self.programs[program], *arguments], stdout=subprocess.PIPE,
                                 text=True, env=self.environment, **self.user)
 
-    def waiter(self, title):
-        return Waiter([self.programs['dunmoral'], title], self.environment, **self.user)
+    def waiter(self, title, name='dunmoral'):
+        # The probe's watch is the limit: the window list's events and nothing else.
+        command = [self.programs['dunmoral_wayland_probe'], 'watch', title] \
+            if name == 'probe' else [self.programs['dunmoral'], title]
+        return Waiter(command, self.environment, **self.user)
 
     def close(self):
         self.sway.terminate()
@@ -66,17 +70,23 @@ class SwaySession:
         shutil.rmtree(self.folder)
 
 
-def run_once(session, title, end):
+def run_once(session, title, end, name):
     target = session.start('dunmoral_wayland_target', title)
     if target.stdout.readline().strip() != 'mapped':
         raise RuntimeError('the target window did not show')
-    watcher = session.start('dunmoral_wayland_probe', 'await', 'waiting for ' + title)
-    watcher.stdout.readline()  # ready
-    waiter = session.waiter(title)
-    if watcher.stdout.readline().strip() != 'found':
-        raise RuntimeError('dunmoral did not start waiting')
-    waiting = time.monotonic_ns()
-    watcher.wait()
+    if name == 'probe':
+        waiter = session.waiter(title, name)
+        if waiter.process.stdout.readline().strip() != b'watching':
+            raise RuntimeError('the probe did not start watching')
+        waiting = time.monotonic_ns()
+    else:
+        watcher = session.start('dunmoral_wayland_probe', 'await', 'waiting for ' + title)
+        watcher.stdout.readline()  # ready
+        waiter = session.waiter(title)
+        if watcher.stdout.readline().strip() != 'found':
+            raise RuntimeError('dunmoral did not start waiting')
+        waiting = time.monotonic_ns()
+        watcher.wait()
 
     figures = end_and_measure(waiter, target, end, waiting)
     if figures is None or waiter.process.returncode != 0:
@@ -84,15 +94,22 @@ def run_once(session, title, end):
     return figures
 
 
+WAITERS = ('dunmoral', 'probe')
+
+
 def measure(session, runs):
-    samples = {}
+    samples = {name: {} for name in WAITERS}
     for run in range(runs):
         for end in ('destroyed', 'emptied'):
-            for key, value in run_once(session, f'Bench target {os.getpid()} {run}', end).items():
-                samples.setdefault(key, []).append(value)
-        waiter = session.waiter(f'No such window {os.getpid()} {run}')
-        waiter.join()
-        samples.setdefault('notfound', []).append((waiter.ended - waiter.started) / 1e6)
+            for name in WAITERS:
+                title = f'Bench target {os.getpid()} {run} {name}'
+                for key, value in run_once(session, title, end, name).items():
+                    samples[name].setdefault(key, []).append(value)
+        for name in WAITERS:
+            waiter = session.waiter(f'No such window {os.getpid()} {run}', name)
+            waiter.join()
+            samples[name].setdefault('notfound', []).append(
+                (waiter.ended - waiter.started) / 1e6)
         print(f'  run {run + 1}/{runs}', file=sys.stderr, end='\r')
     print(file=sys.stderr)
     return samples
@@ -105,24 +122,29 @@ def main():
     arguments = parser.parse_args()
     session = SwaySession(arguments.build)
     try:
-        s = measure(session, arguments.runs)
+        results = measure(session, arguments.runs)
     finally:
         session.close()
 
-    def spread(key):
-        values = s[key]
-        return f'{quantile(values, 50):.1f} / {quantile(values, 95):.1f} / {max(values):.1f}'
-    print(f'{arguments.runs} runs; times in ms (p50 / p95 / max), CPU in ms per second of '
-          'waiting.\n')
-    print('| setting | exit latency, destroyed | exit latency, title emptied | CPU ms/s | '
+    print(f'{arguments.runs} runs per waiter, interleaved; times in ms (p50 / p95 / max), CPU '
+          'in ms per second of waiting. probe: our window-list service alone, waiting on its '
+          'events (the limit the compositor sets).\n')
+    print('| setting | waiter | exit latency, destroyed | exit latency, title emptied | CPU ms/s | '
           'peak RSS MB | start to waiting p50 / p95 | exit when not found p50 / p95 |')
-    print('|---|---|---|---|---|---|---|')
-    print(f"| sway 1.7 headless | {spread('destroyed')} | {spread('emptied')} | "
-          f"{statistics.mean(s['cpu']):.2f} | {max(s['rss']):.1f} | "
-          f"{quantile(s['start'], 50):.0f} / {quantile(s['start'], 95):.0f} | "
-          f"{quantile(s['notfound'], 50):.0f} / {quantile(s['notfound'], 95):.0f} |")
-    p95 = max(quantile(s['destroyed'], 95), quantile(s['emptied'], 95))
-    print(f"\n- p95 exit latency {p95:.1f} ms <= 10 ms: {'met' if p95 <= 10 else 'MISSED'}")
+    print('|---|---|---|---|---|---|---|---|')
+    for name, s in results.items():
+        def spread(key):
+            values = s[key]
+            return f'{quantile(values, 50):.1f} / {quantile(values, 95):.1f} / {max(values):.1f}'
+        print(f"| sway 1.7 headless | {name} | {spread('destroyed')} | {spread('emptied')} | "
+              f"{statistics.mean(s['cpu']):.2f} | {max(s['rss']):.1f} | "
+              f"{quantile(s['start'], 50):.0f} / {quantile(s['start'], 95):.0f} | "
+              f"{quantile(s['notfound'], 50):.0f} / {quantile(s['notfound'], 95):.0f} |")
+    d, limit = results['dunmoral'], results['probe']
+    p95 = max(quantile(d['destroyed'], 95), quantile(d['emptied'], 95))
+    floor = max(quantile(limit['destroyed'], 95), quantile(limit['emptied'], 95))
+    print(f"\n- p95 exit latency {p95:.1f} ms <= 10 ms: {'met' if p95 <= 10 else 'MISSED'}"
+          f" (the probe's, the compositor's floor: {floor:.1f} ms)")
 
 
 if __name__ == '__main__':

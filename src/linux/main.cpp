@@ -2,18 +2,13 @@
 // Widgets for the window, libcurl.
 #include <unistd.h>
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
-#include "curl_http_client.h"
 #include "posix_locale.h"
 #include "posix_services.h"
-#include "qt_desktop.h"
-#include "qt_main_window.h"
-#include "qt_watch_relay.h"
 #include "startup.h"
+#include "toolkit_loader.h"
 #include "wayland_window_system.h"
 #include "x11_window_system.h"
 #include "xwayland_note.h"
@@ -25,51 +20,36 @@ class LinuxPlatform final : public Platform {
   public:
     // `x11` is the X11 service when it is the one in use, else null.
     LinuxPlatform(int argc, char** argv, LinuxWindowSystem& windows, X11WindowSystem* x11)
-        : programPath_(argc > 0 ? argv[0] : "dunmoral"),
-          commandLine_(argc, argv),
+        : commandLine_(argc, argv),
           windows_(windows),
           x11_(x11),
-          services_{windows_, commandLine_, http_, desktop_, clock_} {}
+          toolkit_(argc > 0 ? argv[0] : "dunmoral"),
+          services_{windows_, commandLine_, toolkit_, toolkit_, clock_} {}
 
     brenutil::LocaleFacts RefreshLocale() override { return RefreshUserLocale(); }
     Services& GetServices() override { return services_; }
     // A shell script runs the program by its name and the quoted title.
     bool BatchExample() override { return false; }
 
-    // The toolkit starts only here, once start-up has decided that there is a window to show.
-    // The window outlives the loop: the process ends without tearing it down.
+    // The toolkit is loaded only here, once start-up has decided that there is a window.
     void Run(TApplication& application, TMainForm& form) override {
-        EnsureQtApplication(programPath_);
-        relay_ = std::make_unique<WatchRelay>(windows_, [&application, &form] {
-            application.Dispatch([&form] { form.AwaitedWindowChanged(); });
-        });
-        window_ = std::make_unique<MainWindow>(application, form, TaskbarNameSetter());
-        desktop_.SetMainWindow(window_.get());
-        desktop_.PostPendingQuit();
-        window_->ShowAsDesigned();
-        QApplication::exec();
+        IconNameSetter setIconName;
+        // X11 keeps a taskbar text apart from the title; on Wayland the taskbar shows the title.
+        if (x11_) {
+            setIconName = [x11 = x11_](WindowHandle window, const std::string& name) {
+                x11->SetIconName(window, name);
+            };
+        }
+        toolkit_.Run(application, form, windows_, setIconName);
     }
 
   private:
-    // X11 keeps a taskbar text apart from the title, for our window on our X display only;
-    // on Wayland the taskbar shows the window's title.
-    IconNameSetter TaskbarNameSetter() const {
-        if (!x11_ || QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
-        return [x11 = x11_](WindowHandle window, const std::string& name) {
-            x11->SetIconName(window, name);
-        };
-    }
-
-    const char* programPath_;
     ArgvCommandLine commandLine_;
     LinuxWindowSystem& windows_;
     X11WindowSystem* x11_;
-    CurlHttpClient http_;
-    QtDesktop desktop_;
+    ToolkitLoader toolkit_;
     LocalClock clock_;
     Services services_;
-    std::unique_ptr<WatchRelay> relay_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 class StandardStreams final : public Console {

@@ -22,10 +22,15 @@ std::string ArgvCommandLine::SavedCommandLine() {
 }
 
 std::string ArgvCommandLine::ModulePath() {
+    std::string path = RunningProgramPath();
+    if (path.empty() && !arguments_.empty()) path = arguments_[0];
+    return path;
+}
+
+std::string RunningProgramPath() {
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length > 0) return std::string(path.data(), static_cast<std::size_t>(length));
-    return arguments_.empty() ? std::string() : arguments_[0];
+    return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
 TimeOfDay LocalClock::LocalTimeOfDay() {

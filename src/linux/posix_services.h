@@ -20,6 +20,9 @@ class ArgvCommandLine final : public CommandLineSource {
     std::vector<std::string> arguments_;
 };
 
+// The running program's file, as the system knows it (/proc/self/exe); empty if unknown.
+std::string RunningProgramPath();
+
 class LocalClock final : public Clock {
   public:
     TimeOfDay LocalTimeOfDay() override;

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "main_form.h"
+#include "toolkit.h"
 #include "widgets.h"
 
 namespace dunmoral::linux_platform {
-
-// Sets a taskbar text kept apart from the window's title (X11's WM_ICON_NAME); empty where the
-// taskbar shows the title.
-using IconNameSetter = std::function<void(WindowHandle window, const std::string& name)>;
 
 // A plain QWidget rather than a QDialog: a dialog started minimised comes back restored.
 class MainWindow final : public QWidget {

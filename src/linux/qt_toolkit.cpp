@@ -1,0 +1,52 @@
+// The module's side of the toolkit: the Qt window, its desktop services and libcurl.
+#include <QApplication>
+#include <QGuiApplication>
+#include <memory>
+
+#include "curl_http_client.h"
+#include "qt_desktop.h"
+#include "qt_main_window.h"
+#include "qt_watch_relay.h"
+#include "toolkit.h"
+
+namespace dunmoral::linux_platform {
+namespace {
+
+class QtToolkit final : public Toolkit {
+  public:
+    explicit QtToolkit(const char* programPath) : programPath_(programPath) {}
+
+    Desktop& GetDesktop() override { return desktop_; }
+    HttpClient& GetHttp() override { return http_; }
+
+    void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
+             const IconNameSetter& setIconName) override {
+        EnsureQtApplication(programPath_);
+        relay_ = std::make_unique<WatchRelay>(windows, [&application, &form] {
+            application.Dispatch([&form] { form.AwaitedWindowChanged(); });
+        });
+        // Our window is an X11 one only when Qt runs on xcb.
+        const bool x11Window = QGuiApplication::platformName() == QStringLiteral("xcb");
+        window_ = std::make_unique<MainWindow>(application, form,
+                                               x11Window ? setIconName : IconNameSetter());
+        desktop_.SetMainWindow(window_.get());
+        desktop_.PostPendingQuit();
+        window_->ShowAsDesigned();
+        QApplication::exec();
+    }
+
+  private:
+    const char* programPath_;
+    QtDesktop desktop_;
+    CurlHttpClient http_;
+    std::unique_ptr<WatchRelay> relay_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace
+}  // namespace dunmoral::linux_platform
+
+extern "C" __attribute__((visibility("default"))) dunmoral::linux_platform::Toolkit*
+dunmoral_create_toolkit(const char* programPath) {
+    return new dunmoral::linux_platform::QtToolkit(programPath);
+}

@@ -1,0 +1,35 @@
+// The window toolkit and the HTTP client live in a module of their own (dunmoral-window.so),
+// loaded only once the program has a window to show: a wait that ends at once or a title that
+// no window bears never pays for loading Qt and libcurl.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "linux_window_system.h"
+#include "main_form.h"
+#include "services.h"
+
+namespace dunmoral::linux_platform {
+
+// Sets a taskbar text kept apart from the window's title (X11's WM_ICON_NAME); empty where the
+// taskbar shows the title.
+using IconNameSetter = std::function<void(WindowHandle window, const std::string& name)>;
+
+class Toolkit {
+  public:
+    virtual ~Toolkit() = default;
+    virtual Desktop& GetDesktop() = 0;
+    virtual HttpClient& GetHttp() = 0;
+    // Builds the window, shows it as the form asks and runs the loop until the quit; the
+    // window is never torn down. `setIconName` is used only where the window is an X11 one.
+    virtual void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
+                     const IconNameSetter& setIconName) = 0;
+};
+
+// The module's one entry: a toolkit for the program at `programPath`, never destroyed.
+using CreateToolkitFunction = Toolkit* (*)(const char* programPath);
+inline constexpr char CreateToolkitSymbol[] = "dunmoral_create_toolkit";
+inline constexpr char ToolkitModuleName[] = "dunmoral-window.so";
+
+}  // namespace dunmoral::linux_platform

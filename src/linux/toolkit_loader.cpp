@@ -1,0 +1,81 @@
+#include "toolkit_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "posix_services.h"
+
+namespace dunmoral::linux_platform {
+namespace {
+
+// Beside the program in the build tree; in the installed tree under the library folder.
+std::vector<std::string> ModuleCandidates() {
+    const std::string path = RunningProgramPath();
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    return {folder + ToolkitModuleName,
+            folder + DUNMORAL_MODULE_DIR_FROM_BIN + "/" + ToolkitModuleName};
+}
+
+[[noreturn]] void CannotLoad(const std::string& why) {
+    std::fprintf(stderr, "dunmoral: cannot load the window toolkit (%s)\n", why.c_str());
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+}  // namespace
+
+Toolkit& ToolkitLoader::Load() {
+    if (toolkit_) return *toolkit_;
+    std::string failures;
+    for (const std::string& candidate : ModuleCandidates()) {
+        // Never unloaded: the process ends with the toolkit in place.
+        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            failures += (failures.empty() ? "" : "; ") + std::string(dlerror());
+            continue;
+        }
+        auto create = reinterpret_cast<CreateToolkitFunction>(dlsym(module, CreateToolkitSymbol));
+        if (!create) CannotLoad(candidate + " has no entry");
+        toolkit_ = create(programPath_);
+        return *toolkit_;
+    }
+    CannotLoad(failures);
+}
+
+bool ToolkitLoader::ShellOpen(WindowHandle owner, const std::string& file,
+                              const std::string& parameters, int showCommand) {
+    return Load().GetDesktop().ShellOpen(owner, file, parameters, showCommand);
+}
+
+int ToolkitLoader::ShowMessageBox(const std::string& message, const std::string& caption,
+                                  int flags) {
+    return Load().GetDesktop().ShowMessageBox(message, caption, flags);
+}
+
+void ToolkitLoader::SetBusyCursor(bool busy) {
+    Load().GetDesktop().SetBusyCursor(busy);
+}
+
+void ToolkitLoader::PostQuitMessage() {
+    if (toolkit_) {
+        toolkit_->GetDesktop().PostQuitMessage();
+    } else {
+        quitPending_ = true;
+    }
+}
+
+std::unique_ptr<HttpResponse> ToolkitLoader::Get(const std::string& url, const std::string& agent) {
+    return Load().GetHttp().Get(url, agent);
+}
+
+void ToolkitLoader::Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
+                        const IconNameSetter& setIconName) {
+    Toolkit& toolkit = Load();
+    if (quitPending_) toolkit.GetDesktop().PostQuitMessage();
+    toolkit.Run(application, form, windows, setIconName);
+}
+
+}  // namespace dunmoral::linux_platform

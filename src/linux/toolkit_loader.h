@@ -1,0 +1,36 @@
+// The program's side of the toolkit module: loads it at the first need and stands in for its
+// desktop and HTTP services until then.
+#pragma once
+
+#include <string>
+
+#include "toolkit.h"
+
+namespace dunmoral::linux_platform {
+
+class ToolkitLoader final : public Desktop, public HttpClient {
+  public:
+    explicit ToolkitLoader(const char* programPath) : programPath_(programPath) {}
+
+    // The toolkit, loaded now if it is not yet; on failure the program ends with exit code 1.
+    Toolkit& Load();
+
+    bool ShellOpen(WindowHandle owner, const std::string& file, const std::string& parameters,
+                   int showCommand) override;
+    int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override;
+    void SetBusyCursor(bool busy) override;
+    // Needs no toolkit: a quit posted before the loop is handed on when the loop starts.
+    void PostQuitMessage() override;
+    std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override;
+
+    // Runs the toolkit's window and loop.
+    void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
+             const IconNameSetter& setIconName);
+
+  private:
+    const char* programPath_;
+    Toolkit* toolkit_ = nullptr;
+    bool quitPending_ = false;
+};
+
+}  // namespace dunmoral::linux_platform
