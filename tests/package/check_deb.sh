@@ -20,6 +20,14 @@ for file in usr/bin/dunmoral usr/share/applications/dunmoral.desktop \
     usr/share/doc/dunmoral/copyright usr/share/doc/dunmoral/changelog.gz; do
     [ -f "$root/$file" ] || fail "the package has no $file"
 done
+# The window module, where the program looks for it, with every library it needs known.
+module=$(find "$root/usr/lib" -path '*/dunmoral/dunmoral-window.so' | head -n 1)
+[ -n "$module" ] || fail "the package has no window module"
+relative=$(strings "$root/usr/bin/dunmoral" | grep -m 1 '^\.\./lib.*/dunmoral$') ||
+    fail "the program names no module folder"
+[ "$(realpath "$root/usr/bin/$relative")" = "$(dirname "$(realpath "$module")")" ] ||
+    fail "the program looks for its module elsewhere than $module"
+! ldd "$module" | grep -q "not found" || fail "the module needs libraries it does not find"
 grep -qx "Icon=dunmoral" "$root/usr/share/applications/dunmoral.desktop" ||
     fail "the desktop entry names no icon"
 
