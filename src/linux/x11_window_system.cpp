@@ -239,10 +239,12 @@ unsigned long X11WindowSystem::TopLevelOf(unsigned long window) {
 }
 
 WindowHandle X11WindowSystem::FindTopLevelWindow(const std::string& title) {
+    // The title passes through the title buffer of 255 bytes, as a title read does.
+    const std::string wanted = CutUtf8(title, MaxTitleLength);
     for (const unsigned long client : TopLevelClients()) {
         bool cut = false;
         const auto clientTitle = ReadTitle(client, LookupReadBytes, cut);
-        if (clientTitle && !cut && SameTitleIgnoringCase(*clientTitle, title))
+        if (clientTitle && !cut && SameTitleIgnoringCase(*clientTitle, wanted))
             return static_cast<WindowHandle>(client);
     }
     return NoWindow;
