@@ -65,22 +65,37 @@ TEST(Latin1ToUtf8, EncodesTheUpperHalfInTwoBytes) {
 }
 
 TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
+    const std::string a253(253, 'a'), a254(254, 'a');
     struct Case {
-        const char* text;
+        const char* name;
+        std::string text;
         std::size_t limit;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
-        {"short", 255, "short"},
-        {"abcdef", 3, "abc"},
-        {"abé", 3, "ab"},  // é takes bytes 3 and 4
-        {"abé", 4, "abé"},
-        {"a€b", 3, "a"},  // € takes three bytes
-        {"a😀", 4, "a"},   // and this one four
-        {"é", 0, ""},
+        {"short", "short", 255, "short"},
+        {"ASCII", "abcdef", 3, "abc"},
+        {"two bytes split", "abé", 3, "ab"},  // é takes bytes 3 and 4
+        {"two bytes whole", "abé", 4, "abé"},
+        {"three bytes split", "a€b", 3, "a"},
+        {"four bytes split", "a😀", 4, "a"},
+        {"nothing fits", "é", 0, ""},
+        {"split at a title's limit", a253 + "€", 255, a253},
+        {"cut short by the read", a254 + "\xE2\x82", 255, a254},
+        // Continuation bytes that no lead byte starts are no character: cut where they stand,
+        // never backed over into an empty title.
+        {"continuation run after ASCII", "x" + std::string(255, '\x80'), 255,
+         "x" + std::string(254, '\x80')},
+        {"only continuation bytes", std::string(300, '\xBF'), 255, std::string(255, '\xBF')},
+        {"lead byte before a long run", "\xC3" + std::string(300, '\x80'), 255,
+         "\xC3" + std::string(254, '\x80')},
+        {"lead byte without continuation",
+         "ab\xC3"
+         "cd",
+         3, "ab"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(CutUtf8(c.text, c.limit), c.expected);
     }
 }
