@@ -1,13 +1,40 @@
 #include "title_text.h"
 
-#include <algorithm>
+#include <locale.h>
+#include <wctype.h>
+
+#include "utf8_text.h"
 
 namespace dunmoral::linux_platform {
 
 namespace {
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// A byte that starts no valid character stands for itself, above every code point.
+constexpr char32_t InvalidByteBase = 0x110000;
+
+// The character at `pos` as a code point, and `pos` moved behind it.
+char32_t NextCharacter(std::string_view text, std::size_t& pos) {
+    const std::size_t length = Utf8CharacterLength(text.substr(pos));
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1) {
+        ++pos;
+        return lead < 0x80 ? lead : InvalidByteBase + lead;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    pos += length;
+    return code;
+}
+
+// Upper case by Unicode's simple mapping, one character for one, as the Windows window
+// manager compares titles: the C library's table of the C.UTF-8 locale, whatever the user's
+// locale is; the user's own table where the system lacks that locale.
+char32_t UpperCase(char32_t code) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (code >= InvalidByteBase) return code;
+    const auto wide = static_cast<wint_t>(code);
+    return static_cast<char32_t>(utf8 ? towupper_l(wide, utf8) : towupper(wide));
 }
 
 bool IsContinuationByte(char c) {
@@ -58,8 +85,11 @@ std::string CutUtf8(std::string text, std::size_t maxBytes) {
 }
 
 bool SameTitleIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    std::size_t inA = 0, inB = 0;
+    while (inA < a.size() && inB < b.size()) {
+        if (UpperCase(NextCharacter(a, inA)) != UpperCase(NextCharacter(b, inB))) return false;
+    }
+    return inA == a.size() && inB == b.size();
 }
 
 }  // namespace dunmoral::linux_platform

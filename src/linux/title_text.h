@@ -14,7 +14,8 @@ std::string Latin1ToUtf8(std::string_view text);
 // with a limit of 4 bytes or more a text that is not empty never comes back empty.
 std::string CutUtf8(std::string text, std::size_t maxBytes);
 
-// Whole-title comparison ignoring the case of the letters A to Z, as a title lookup does.
+// Whole-title comparison ignoring the case of letters (Unicode's simple upper-case mapping),
+// as a title lookup does; bytes that are no UTF-8 must match exactly.
 bool SameTitleIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace dunmoral::linux_platform

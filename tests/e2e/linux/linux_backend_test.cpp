@@ -100,12 +100,36 @@ TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
     }
 }
 
-TEST(SameTitleIgnoringCase, ComparesWholeTitlesAndFoldsOnlyAToZ) {
-    EXPECT_TRUE(SameTitleIgnoringCase("Untitled - Editor", "UNTITLED - editor"));
-    EXPECT_TRUE(SameTitleIgnoringCase("", ""));
-    EXPECT_FALSE(SameTitleIgnoringCase("Untitled", "Untitled - Editor"));
-    EXPECT_FALSE(SameTitleIgnoringCase("Untitled - Editor", "Untitled"));
-    EXPECT_FALSE(SameTitleIgnoringCase("[a]", "{A}"));  // the bytes after Z and z are no letters
+TEST(SameTitleIgnoringCase, ComparesWholeTitlesIgnoringTheCaseOfLetters) {
+    struct Case {
+        const char* name;
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"ASCII", "Untitled - Editor", "UNTITLED - editor", true},
+        {"empty", "", "", true},
+        {"shorter", "Untitled", "Untitled - Editor", false},
+        {"longer", "Untitled - Editor", "Untitled", false},
+        {"the bytes after Z and z are no letters", "[a]", "{A}", false},
+        {"German", "Größe Ärger Übel", "GRÖSSE ärger üBEL", false},  // ß has no one-letter capital
+        {"German umlauts", "Grüße Ärger Öl", "GRÜßE äRGER öL", true},
+        {"Greek", "Καλημέρα κόσμε", "ΚΑΛΗΜΈΡΑ ΚΌΣΜΕ", true},
+        {"Greek final sigma", "ΟΔΟΣ", "οδος", true},
+        {"Greek accent differs", "Καλημέρα", "ΚΑΛΗΜΕΡΑ", false},
+        {"Cyrillic", "Привет, мир! Ёлка", "пРИВЕТ, МИР! ёЛКА", true},
+        {"Cyrillic other letter", "Привет", "Привот", false},
+        {"accent is no case", "é", "e", false},
+        {"emoji", "Build ✅ 😀", "BUILD ✅ 😀", true},
+        {"invalid bytes match only themselves", "Caf\xE9", "CAF\xE9", true},
+        {"invalid byte is no letter", "Caf\xE9", "Caf\xC9", false},
+        {"invalid byte is not its character", "Caf\xE9", "Café", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameTitleIgnoringCase(c.a, c.b), c.same);
+        EXPECT_EQ(SameTitleIgnoringCase(c.b, c.a), c.same);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ expect_equal "title read" "$("$X11_PROBE" title "$plain_ID")" "Plain Title $UNIQ
 step "UTF-8 titles and WM_NAME in ISO 8859-1"
 start_target utf8 "Grüße $UNIQUE"
 expect_equal "UTF-8 title" "$("$X11_PROBE" find "Grüße $UNIQUE")" "$utf8_ID"
+expect_equal "UTF-8 title, other case" "$("$X11_PROBE" find "GRÜßE $UNIQUE")" "$utf8_ID"
+start_target scripts "Привет Ωμέγα $UNIQUE"
+expect_equal "Cyrillic and Greek, other case" "$("$X11_PROBE" find "пРИВЕТ ΩΜΈΓΑ $UNIQUE")" \
+    "$scripts_ID"
 start_target legacy --legacy-name "$(printf 'Caf\xe9 %s' "$UNIQUE")"
 expect_equal "ISO 8859-1 title found" "$("$X11_PROBE" find "CAFé $UNIQUE")" "$legacy_ID"
 expect_equal "ISO 8859-1 title read" "$("$X11_PROBE" title "$legacy_ID")" "Café $UNIQUE"
