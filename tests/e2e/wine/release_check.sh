@@ -66,6 +66,11 @@ page Dunmoral.exe "6. Mai 2013"
 check_case "newer date, Yes" "$newer" "&Yes" "$web/Dunmoral.exe"
 check_case "newer date, No" "$newer" "&No" "$web"
 
+# A body that breaks off before its announced length: what came before is still scanned.
+echo truncated >"$work/page.htm.mode"
+check_case "truncated body" "$newer" "&No" "$web"
+rm "$work/page.htm.mode"
+
 # A link to a local program is never handed to the shell, even after Yes.
 page "file:///C:/windows/system32/winver.exe" "6. Mai 2013"
 check_case "newer date, local file link" "$newer" "&Yes" "$web"
