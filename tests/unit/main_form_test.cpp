@@ -477,6 +477,10 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
          MB_YESNO, "http://www.example.org/files/d.exe"},
         {"newer, link to a local file", DownloadPage("1. Mai 2013", "file:///C:/x.exe"), IDYES,
          newRelease, MB_YESNO, web},
+        {"newer, link with bytes a URL may not hold", DownloadPage("1. Mai 2013", "/a b`$.exe"),
+         IDYES, newRelease, MB_YESNO, "http://www.example.org/a%20b%60$.exe"},
+        {"newer, link of 140 KB", DownloadPage("1. Mai 2013", "/" + std::string(140 * 1024, 'x')),
+         IDYES, newRelease, MB_YESNO, web},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
