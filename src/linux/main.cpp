@@ -34,6 +34,9 @@ class LinuxPlatform final : public Platform {
     // The window outlives the loop: the process ends without tearing it down.
     void Run(TApplication& application, TMainForm& form) override {
         EnsureQtApplication(programPath_);
+        // The toolkit has set its own handlers for a lost display; the program's go over them.
+        X11WindowSystem::InstallErrorHandlers();
+        RouteLostDisplayTo(&X11WindowSystem::EndForLostDisplay);
         relay_ = std::make_unique<WatchRelay>(windows_, [&application, &form] {
             application.Dispatch([&form] { form.AwaitedWindowChanged(); });
         });

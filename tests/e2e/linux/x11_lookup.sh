@@ -45,6 +45,8 @@ expect_exit "$plain_PID" 5 0
 expect_equal "title of a destroyed window" "$("$X11_PROBE" title "$plain_ID")" ""
 expect_equal "lookup after it went" "$("$X11_PROBE" find "Plain Title $UNIQUE")" 0
 expect_equal "title of no window" "$("$X11_PROBE" title 0)" ""
+expect_equal "a toolkit's handler under the program's" "$("$X11_PROBE" chain "$plain_ID")" \
+    'toolkit errors 1, title ""'
 
 step "the foreground window"
 if [ "${1:-}" = --wm ]; then
