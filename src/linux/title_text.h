@@ -7,9 +7,6 @@
 
 namespace dunmoral::linux_platform {
 
-// ISO 8859-1 bytes (the X11 STRING type) as UTF-8.
-std::string Latin1ToUtf8(std::string_view text);
-
 // At most maxBytes bytes of UTF-8 text, cut before a character that would not fit whole;
 // with a limit of 4 bytes or more a text that is not empty never comes back empty.
 std::string CutUtf8(std::string text, std::size_t maxBytes);

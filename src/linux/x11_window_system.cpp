@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "title_text.h"
+#include "utf8_text.h"
 
 namespace dunmoral::linux_platform {
 

@@ -1,4 +1,4 @@
-// The program's UTF-8 text: Windows-1252 converted, characters measured and titles cut.
+// The program's UTF-8 text: Windows-1252 and ISO 8859-1 converted, titles cut to characters.
 #include "utf8_text.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,12 @@ TEST(Windows1252ToUtf8, ConvertsEveryByte) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8);
     }
+}
+
+TEST(Latin1ToUtf8, EncodesTheUpperHalfInTwoBytes) {
+    EXPECT_EQ(Latin1ToUtf8("Caf\xe9 \xdf\xff\x80"), "Café ßÿ\u0080");
+    EXPECT_EQ(Latin1ToUtf8("plain"), "plain");
+    EXPECT_EQ(Latin1ToUtf8(""), "");
 }
 
 TEST(CutToCharacters, KeepsWholeCharacters) {

@@ -58,12 +58,6 @@ TEST(FactsFromLanginfo, ReadsTheClockAndTheLanguage) {
     }
 }
 
-TEST(Latin1ToUtf8, EncodesTheUpperHalfInTwoBytes) {
-    EXPECT_EQ(Latin1ToUtf8("Caf\xe9 \xdf\xff"), "Café ßÿ");
-    EXPECT_EQ(Latin1ToUtf8("plain"), "plain");
-    EXPECT_EQ(Latin1ToUtf8(""), "");
-}
-
 TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
     const std::string a253(253, 'a'), a254(254, 'a');
     struct Case {
