@@ -7,6 +7,64 @@
 # zero byte and starts the next string at the next word, gets every string back whole.
 # Word i is stored XORed with the key rotated left by i bits, least significant byte first.
 # A string cannot hold a semicolon: CMake would split it into two list elements.
+# The strings come in UTF-8, as CMake's cache holds them; the table holds Windows-1252 bytes.
+
+# The characters of the bytes 0x80 to 0x9F in Windows-1252, as lower-case hex code points.
+set(_dunmoral_cp1252_high
+    20ac 81 201a 192 201e 2026 2020 2021 2c6 2030 160 2039 152 8d 17d 8f
+    90 2018 2019 201c 201d 2022 2013 2014 2dc 2122 161 203a 153 9d 17e 178)
+
+# Sets <out> to the Windows-1252 bytes, as hex digits, of the UTF-8 text <text>; a character
+# that the code page lacks, or bytes that are no UTF-8, end the configuration with an error.
+function(_dunmoral_utf8_to_cp1252_hex text out)
+    string(HEX "${text}" hex)
+    string(LENGTH "${hex}" digits)
+    set(result "")
+    set(at 0)
+    while(at LESS digits)
+        string(SUBSTRING "${hex}" ${at} 2 lead)
+        math(EXPR at "${at} + 2")
+        math(EXPR code "0x${lead}")
+        if(code GREATER_EQUAL 194 AND code LESS_EQUAL 223)  # C2..DF
+            set(follow 1)
+            math(EXPR code "${code} & 0x1F")
+        elseif(code GREATER_EQUAL 224 AND code LESS_EQUAL 239)  # E0..EF
+            set(follow 2)
+            math(EXPR code "${code} & 0x0F")
+        elseif(code LESS 128)
+            set(follow 0)
+        else()
+            message(FATAL_ERROR "contact string \"${text}\": not UTF-8 or not Windows-1252")
+        endif()
+        while(follow GREATER 0)
+            string(SUBSTRING "${hex}" ${at} 2 next)
+            if(NOT next MATCHES "^[89ab][0-9a-f]$")
+                message(FATAL_ERROR "contact string \"${text}\" is not UTF-8")
+            endif()
+            math(EXPR at "${at} + 2")
+            math(EXPR code "(${code} << 6) | (0x${next} & 0x3F)")
+            math(EXPR follow "${follow} - 1")
+        endwhile()
+        math(EXPR point "${code}" OUTPUT_FORMAT HEXADECIMAL)
+        string(SUBSTRING "${point}" 2 -1 point)
+        list(FIND _dunmoral_cp1252_high "${point}" high)
+        if(code LESS 128 OR (code GREATER_EQUAL 160 AND code LESS_EQUAL 255))
+            math(EXPR byte "${code}" OUTPUT_FORMAT HEXADECIMAL)
+        elseif(high GREATER_EQUAL 0)
+            math(EXPR byte "0x80 + ${high}" OUTPUT_FORMAT HEXADECIMAL)
+        else()
+            message(FATAL_ERROR "contact string \"${text}\": U+${point} is not in Windows-1252")
+        endif()
+        string(SUBSTRING "${byte}" 2 -1 byte)
+        string(LENGTH "${byte}" size)
+        if(size EQUAL 1)
+            set(byte "0${byte}")
+        endif()
+        string(APPEND result "${byte}")
+    endwhile()
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
 function(dunmoral_scramble_contacts output)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAMESPACE;KEY" "STRINGS")
     if(NOT ARG_NAMESPACE OR ARG_KEY STREQUAL "")
@@ -20,7 +78,7 @@ function(dunmoral_scramble_contacts output)
     # The plain table as hex digits, two per byte, in memory order.
     set(plain "")
     foreach(text IN LISTS ARG_STRINGS)
-        string(HEX "${text}" hex)
+        _dunmoral_utf8_to_cp1252_hex("${text}" hex)
         string(APPEND hex "00")
         string(LENGTH "${hex}" digits)
         math(EXPR pad_digits "(8 - ${digits} % 8) % 8")

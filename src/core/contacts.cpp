@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "utf8_text.h"
+
 namespace dunmoral::copyrite {
 namespace {
 
@@ -51,7 +53,9 @@ ContactStrings UnscrambleContacts(std::span<const std::uint32_t> table, std::uin
         working[number] += piece;
         if (piece.size() < 4) ++number;
     }
-    for (std::string& text : working) text = UmlautsToAscii(std::move(text), keepUmlauts);
+    // The table holds Windows-1252 bytes; the program's text is UTF-8.
+    for (std::string& text : working)
+        text = Windows1252ToUtf8(UmlautsToAscii(std::move(text), keepUmlauts));
     return {std::move(working[0]), std::move(working[1]), std::move(working[2]),
             std::move(working[3]), std::move(working[4]), std::move(working[5]),
             std::move(working[6]), std::move(working[7])};

@@ -19,6 +19,7 @@ extern const std::uint32_t ContactKey;
 // Word i is XORed with the key rotated left i times; each word's bytes (least significant
 // first) up to its first zero byte continue the current string, and a word with a zero byte
 // ends it. Strings not reached stay empty. Unless keepUmlauts, the strings are transliterated.
+// The table's bytes are Windows-1252; the strings come back as UTF-8.
 ContactStrings UnscrambleContacts(std::span<const std::uint32_t> table, std::uint32_t key,
                                   bool keepUmlauts);
 // The build's own table.

@@ -6,6 +6,7 @@
 #include "about_text.h"
 #include "command_line.h"
 #include "options.h"
+#include "utf8_text.h"
 
 namespace dunmoral {
 
@@ -19,10 +20,10 @@ const std::string CaptureHint = "please click on target window";
 const std::string ProgramName = "Dunmoral";
 const std::string ProgramFileName = "Dunmoral.exe";
 
-// A title read or looked up never holds more than 255 bytes, like the window manager's buffer.
+// A title read or looked up never holds more than 255 characters, like the window manager's
+// buffer; each platform's own buffer then counts them in its unit (UTF-16 or bytes).
 std::string CutToTitleBuffer(std::string title) {
-    if (title.size() > MaxTitleLength) title.resize(MaxTitleLength);
-    return title;
+    return CutToCharacters(std::move(title), MaxTitleLength);
 }
 
 // Shows the busy cursor for as long as it lives.

@@ -30,7 +30,7 @@ struct FormSettings {
 };
 
 namespace zusatz {
-// The top-level window that bears Title, or 0; a title longer than 255 bytes is cut to 255.
+// The top-level window that bears Title, or 0; a title longer than 255 characters is cut to 255.
 WindowHandle FindWindowByTitle(WindowSystem& windows, const std::string& Title);
 }  // namespace zusatz
 

@@ -253,9 +253,60 @@ bool HasScheme(std::string_view link) {
                        isSchemeChar);
 }
 
-}  // namespace
+// The host of an absolute URL: its authority without user information and port; empty when
+// the authority is (RFC 3986, 3.2).
+std::string_view HostOf(std::string_view url) {
+    const std::size_t start = url.find("://");
+    if (start == std::string_view::npos) return {};
+    std::string_view host = url.substr(start + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)
+        host.remove_prefix(at + 1);
+    if (host.starts_with('[')) {
+        // An IP literal: its brackets hold at least one character.
+        const std::size_t close = host.find(']');
+        return close != std::string_view::npos && close > 1 ? host.substr(0, close + 1)
+                                                            : std::string_view();
+    }
+    return host.substr(0, host.rfind(':'));
+}
 
-std::string SafeDownloadUrl(const std::string& link, const std::string& pageUrl) {
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The characters a URL may hold (RFC 3986, 2.2 and 2.3): unreserved and reserved ones.
+bool IsUrlCharacter(char c) {
+    constexpr std::string_view Marks = "-._~:/?#[]@!$&'()*+,;=";
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           Marks.find(c) != std::string_view::npos;
+}
+
+// Every byte a URL may not hold as "%" and two hex digits; a "%" that starts a valid escape
+// stays as it is, any other becomes "%25".
+std::string PercentEncoded(std::string_view url) {
+    constexpr std::string_view Hex = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(url.size());
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        const char c = url[i];
+        const bool escape =
+            c == '%' && i + 2 < url.size() && IsHexDigit(url[i + 1]) && IsHexDigit(url[i + 2]);
+        if (IsUrlCharacter(c) || escape) {
+            encoded += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        encoded += '%';
+        encoded += Hex[byte >> 4];
+        encoded += Hex[byte & 0x0F];
+    }
+    return encoded;
+}
+
+// The web address of a link: an http(s) URL as it stands, a path with "/" and no scheme
+// resolved against the page's address; empty for anything else.
+std::string WebAddressOf(const std::string& link, const std::string& pageUrl) {
     if (StartsWithNoCase(link, "http://") || StartsWithNoCase(link, "https://")) return link;
     if (HasScheme(link) || link.find('/') == std::string::npos) return {};
     const std::size_t schemeEnd = pageUrl.find("://");
@@ -271,6 +322,16 @@ std::string SafeDownloadUrl(const std::string& link, const std::string& pageUrl)
     const std::string folder =
         folderEnd == std::string_view::npos ? "/" : std::string(path.substr(0, folderEnd + 1));
     return pageUrl.substr(0, pathStart) + folder + link;
+}
+
+}  // namespace
+
+std::string SafeDownloadUrl(const std::string& link, const std::string& pageUrl) {
+    if (link.size() > MaxDownloadUrlLength) return {};
+    const std::string address = WebAddressOf(link, pageUrl);
+    if (HostOf(address).empty()) return {};
+    std::string url = PercentEncoded(address);
+    return url.size() <= MaxDownloadUrlLength ? url : std::string();
 }
 
 }  // namespace dunmoral::zusatz

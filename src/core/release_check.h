@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,8 +41,14 @@ bool CheckRelease(HttpClient& http, const std::string& host, std::string& Link, 
                   std::int32_t Month, std::int32_t Day, bool& Newer,
                   const UpperCaseFn& upper = AsciiUpperCase);
 
-// The URL that may be handed to the shell for a found link: an http(s) URL as it stands, a path
-// with "/" and no scheme resolved against the page's address; empty for anything else.
+// A real download link is far shorter; a longer one (a hostile page's) may be more than the
+// system lets one argument be.
+inline constexpr std::size_t MaxDownloadUrlLength = 4096;
+
+// The URL that may be handed to the shell for a found link: an http(s) URL, or a path with "/"
+// and no scheme resolved against the page's address, with every byte that a URL may not hold
+// percent-encoded. Empty for anything else: another scheme, a local path, an empty host, or a
+// URL longer than MaxDownloadUrlLength.
 std::string SafeDownloadUrl(const std::string& link, const std::string& pageUrl);
 
 }  // namespace dunmoral::zusatz

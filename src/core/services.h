@@ -12,13 +12,14 @@
 
 namespace dunmoral {
 
-// The window manager's view of top-level windows; text is 8-bit (ANSI code page or UTF-8).
+// The window manager's view of top-level windows; titles are UTF-8.
 class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
     // A top-level window whose whole title matches, by the window manager's comparison; 0 if none.
     virtual WindowHandle FindTopLevelWindow(const std::string& title) = 0;
-    // The window's title, at most 255 bytes; empty when the window is gone, untitled or unreadable.
+    // The window's title as the platform's title buffer holds it (255 UTF-16 units on Windows,
+    // 255 bytes on X11); empty when the window is gone, untitled or unreadable.
     virtual std::string WindowTitle(WindowHandle window) = 0;
     // The window the user works in now; 0 when there is none.
     virtual WindowHandle ForegroundWindow() = 0;
@@ -37,7 +38,7 @@ class CommandLineSource {
     virtual ~CommandLineSource() = default;
     // The shell's split of the command line, program name first; nullopt when it gives no list.
     virtual std::optional<std::vector<std::string>> ShellArguments() = 0;
-    // The 8-bit command line as saved at process start (empty when there was none).
+    // The command line as saved at process start, in UTF-8 (empty when there was none).
     virtual std::string SavedCommandLine() = 0;
     // The full path of the running program's file.
     virtual std::string ModulePath() = 0;

@@ -11,10 +11,12 @@ namespace {
 
 constexpr long MaxRedirects = 5;
 
+// Hands out the body received; then 0 at its end, or -1 when the transfer failed part-way.
 class BufferedResponse final : public HttpResponse {
   public:
-    explicit BufferedResponse(std::string body) : body_(std::move(body)) {}
+    BufferedResponse(std::string body, bool failed) : body_(std::move(body)), failed_(failed) {}
     int Read(char* buffer, int size) override {
+        if (position_ == body_.size()) return failed_ ? -1 : 0;
         const std::size_t count =
             std::min(body_.size() - position_, static_cast<std::size_t>(size));
         std::memcpy(buffer, body_.data() + position_, count);
@@ -24,8 +26,15 @@ class BufferedResponse final : public HttpResponse {
 
   private:
     std::string body_;
+    bool failed_;
     std::size_t position_ = 0;
 };
+
+// A time-out or the body's cap is a limit: the check fails, whatever came before it.
+bool LimitHit(CURLcode result) {
+    return result == CURLE_OPERATION_TIMEDOUT || result == CURLE_FILESIZE_EXCEEDED ||
+           result == CURLE_WRITE_ERROR;
+}
 
 struct Download {
     std::string body;
@@ -77,8 +86,12 @@ std::unique_ptr<HttpResponse> CurlHttpClient::Get(const std::string& url,
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download) == CURLE_OK;
-    if (!configured || curl_easy_perform(handle) != CURLE_OK) return nullptr;
-    return std::make_unique<BufferedResponse>(std::move(download.body));
+    if (!configured) return nullptr;
+    const CURLcode result = curl_easy_perform(handle);
+    // A transfer that failed part-way (the connection closed or broke) hands out the bytes
+    // that came before the failure, then fails the read, as a failed read of WinINet does.
+    if (result != CURLE_OK && (LimitHit(result) || download.body.empty())) return nullptr;
+    return std::make_unique<BufferedResponse>(std::move(download.body), result != CURLE_OK);
 }
 
 }  // namespace dunmoral::linux_platform

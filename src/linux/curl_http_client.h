@@ -23,7 +23,9 @@ class CurlHttpClient final : public HttpClient {
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     // Follows the proxy settings of the environment as libcurl reads them (http_proxy, ...).
-    // Any failure, a time-out or a body over the limit gives null; an HTTP error status does not.
+    // A time-out, a body over the limit or a failure before any byte of the body gives null;
+    // an HTTP error status does not. A transfer that breaks off part-way gives the bytes
+    // received, then a failed read.
     std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override;
 
   private:

@@ -33,14 +33,16 @@ class LinuxPlatform final : public Platform {
 
     // The toolkit is loaded only here, once start-up has decided that there is a window.
     void Run(TApplication& application, TMainForm& form) override {
-        IconNameSetter setIconName;
+        X11Hooks x11;
+        x11.endForLostDisplay = &X11WindowSystem::EndForLostDisplay;
         // X11 keeps a taskbar text apart from the title; on Wayland the taskbar shows the title.
         if (x11_) {
-            setIconName = [x11 = x11_](WindowHandle window, const std::string& name) {
-                x11->SetIconName(window, name);
+            x11.setIconName = [service = x11_](WindowHandle window, const std::string& name) {
+                service->SetIconName(window, name);
             };
+            x11.reinstallErrorHandlers = &X11WindowSystem::InstallErrorHandlers;
         }
-        toolkit_.Run(application, form, windows_, setIconName);
+        toolkit_.Run(application, form, windows_, x11);
     }
 
   private:

@@ -23,7 +23,23 @@ void FlushToDisplay() {
         xcb_flush(x11->connection());
 }
 
+void (*lostDisplayEnd)() = nullptr;
+QtMessageHandler toolkitMessageHandler = nullptr;
+
+void WatchMessagesForLostDisplay(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && xcb_connection_has_error(x11->connection()) && lostDisplayEnd) lostDisplayEnd();
+    if (toolkitMessageHandler) toolkitMessageHandler(type, context, message);
+}
+
 }  // namespace
+
+void RouteLostDisplayTo(void (*endForLostDisplay)()) {
+    lostDisplayEnd = endForLostDisplay;
+    const QtMessageHandler previous = qInstallMessageHandler(&WatchMessagesForLostDisplay);
+    if (previous != &WatchMessagesForLostDisplay) toolkitMessageHandler = previous;
+}
 
 void EnsureQtApplication(const char* programPath) {
     if (qApp) return;

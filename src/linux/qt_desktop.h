@@ -13,6 +13,12 @@ namespace dunmoral::linux_platform {
 // destroyed: the process ends without the toolkit's teardown.
 void EnsureQtApplication(const char* programPath = "dunmoral");
 
+// Hands the end of the program to `endForLostDisplay` as soon as the toolkit reports anything
+// while its own connection to the X display is broken: the toolkit notices a lost display on
+// its connection too, and would end the process with its message before the program's
+// handler runs. Other messages go on to the toolkit's handler.
+void RouteLostDisplayTo(void (*endForLostDisplay)());
+
 class QtDesktop final : public Desktop {
   public:
     // The window that owns the message boxes; null before the window exists.

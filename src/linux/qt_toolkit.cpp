@@ -20,15 +20,18 @@ class QtToolkit final : public Toolkit {
     HttpClient& GetHttp() override { return http_; }
 
     void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
-             const IconNameSetter& setIconName) override {
+             const X11Hooks& x11) override {
         EnsureQtApplication(programPath_);
+        // The toolkit has set its own handlers for a lost display; the program's go over them.
+        if (x11.reinstallErrorHandlers) x11.reinstallErrorHandlers();
+        if (x11.endForLostDisplay) RouteLostDisplayTo(x11.endForLostDisplay);
         relay_ = std::make_unique<WatchRelay>(windows, [&application, &form] {
             application.Dispatch([&form] { form.AwaitedWindowChanged(); });
         });
         // Our window is an X11 one only when Qt runs on xcb.
         const bool x11Window = QGuiApplication::platformName() == QStringLiteral("xcb");
         window_ = std::make_unique<MainWindow>(application, form,
-                                               x11Window ? setIconName : IconNameSetter());
+                                               x11Window ? x11.setIconName : IconNameSetter());
         desktop_.SetMainWindow(window_.get());
         desktop_.PostPendingQuit();
         window_->ShowAsDesigned();

@@ -1,92 +1,95 @@
 #include "title_text.h"
 
-#include <algorithm>
+#include <locale.h>
+#include <wctype.h>
+
+#include "utf8_text.h"
 
 namespace dunmoral::linux_platform {
 
 namespace {
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// A byte that starts no valid character stands for itself, above every code point.
+constexpr char32_t InvalidByteBase = 0x110000;
+
+// The character at `pos` as a code point, and `pos` moved behind it.
+char32_t NextCharacter(std::string_view text, std::size_t& pos) {
+    const std::size_t length = Utf8CharacterLength(text.substr(pos));
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1) {
+        ++pos;
+        return lead < 0x80 ? lead : InvalidByteBase + lead;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    pos += length;
+    return code;
+}
+
+// Upper case by Unicode's simple mapping, one character for one, as the Windows window
+// manager compares titles: the C library's table of the C.UTF-8 locale, whatever the user's
+// locale is; the user's own table where the system lacks that locale.
+char32_t UpperCase(char32_t code) {
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (code >= InvalidByteBase) return code;
+    const auto wide = static_cast<wint_t>(code);
+    return static_cast<char32_t>(utf8 ? towupper_l(wide, utf8) : towupper(wide));
 }
 
 bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 character that starts the text; 0 when none does
-// (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
-std::size_t CharacterLength(std::string_view text) {
-    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!IsContinuationByte(text[i])) return 0;
-    return length;
+// The length of the UTF-8 sequence that a lead byte starts; 1 for any other byte.
+std::size_t SequenceLength(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0xF0 && byte <= 0xF7) return 4;
+    if (byte >= 0xE0 && byte <= 0xEF) return 3;
+    if (byte >= 0xC0 && byte <= 0xDF) return 2;
+    return 1;
 }
 
 }  // namespace
+
+std::string CutUtf8(std::string text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    // A character that the limit splits starts at most three bytes before it, at a lead byte
+    // whose length reaches past the limit: the cut moves before that byte. Continuation bytes
+    // that no such lead byte starts belong to no character and are cut where they stand, so a
+    // title never loses more than three bytes.
+    for (std::size_t back = 1; back <= 3 && back <= end; ++back) {
+        const char byte = text[end - back];
+        if (IsContinuationByte(byte)) continue;
+        if (SequenceLength(byte) > back) end -= back;
+        break;
+    }
+    text.resize(end);
+    return text;
+}
 
 std::string ValidUtf8(std::string_view text) {
     std::string valid;
     valid.reserve(text.size());
     while (!text.empty()) {
-        const std::size_t length = CharacterLength(text);
-        if (length == 0) {
+        const std::size_t length = Utf8CharacterLength(text);
+        if (length == 1 && static_cast<unsigned char>(text[0]) >= 0x80) {
             valid += "\xEF\xBF\xBD";
-            text.remove_prefix(1);
         } else {
             valid += text.substr(0, length);
-            text.remove_prefix(length);
         }
+        text.remove_prefix(length);
     }
     return valid;
 }
 
-std::string Latin1ToUtf8(std::string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return utf8;
-}
-
-std::string CutUtf8(std::string text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t end = maxBytes;
-    // Back up over the continuation bytes of a character that the limit splits: three at most,
-    // so that a run of stray continuation bytes cannot empty the title.
-    for (int back = 0; back < 3 && end > 0 && IsContinuationByte(text[end]); ++back) --end;
-    text.resize(end);
-    return text;
-}
-
 bool SameTitleIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    std::size_t inA = 0, inB = 0;
+    while (inA < a.size() && inB < b.size()) {
+        if (UpperCase(NextCharacter(a, inA)) != UpperCase(NextCharacter(b, inB))) return false;
+    }
+    return inA == a.size() && inB == b.size();
 }
 
 }  // namespace dunmoral::linux_platform

@@ -1,4 +1,4 @@
-// Window titles as X11 and Wayland carry them, turned into the program's UTF-8 text.
+// Window titles as X11 carries them, turned into the program's UTF-8 text.
 #pragma once
 
 #include <cstddef>
@@ -7,17 +7,16 @@
 
 namespace dunmoral::linux_platform {
 
-// ISO 8859-1 bytes (the X11 STRING type) as UTF-8.
-std::string Latin1ToUtf8(std::string_view text);
+// At most maxBytes bytes of UTF-8 text, cut before a character that would not fit whole;
+// with a limit of 4 bytes or more a text that is not empty never comes back empty.
+std::string CutUtf8(std::string text, std::size_t maxBytes);
 
 // The text with every byte that does not belong to a well-formed UTF-8 character replaced by
 // U+FFFD, the replacement character.
 std::string ValidUtf8(std::string_view text);
 
-// At most maxBytes bytes of UTF-8 text, cut before a character that would not fit whole.
-std::string CutUtf8(std::string text, std::size_t maxBytes);
-
-// Whole-title comparison ignoring the case of the letters A to Z, as a title lookup does.
+// Whole-title comparison ignoring the case of letters (Unicode's simple upper-case mapping),
+// as a title lookup does; bytes that are no UTF-8 must match exactly.
 bool SameTitleIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace dunmoral::linux_platform

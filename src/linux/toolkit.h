@@ -16,15 +16,24 @@ namespace dunmoral::linux_platform {
 // taskbar shows the title.
 using IconNameSetter = std::function<void(WindowHandle window, const std::string& name)>;
 
+// What the program hands the toolkit about X11; empty parts where it does not apply.
+struct X11Hooks {
+    IconNameSetter setIconName;  // used only where the window is an X11 one
+    // The program's Xlib handlers, put back over the ones the toolkit set at its start.
+    void (*reinstallErrorHandlers)() = nullptr;
+    // Ends the program when the toolkit's own connection to the X display breaks.
+    void (*endForLostDisplay)() = nullptr;
+};
+
 class Toolkit {
   public:
     virtual ~Toolkit() = default;
     virtual Desktop& GetDesktop() = 0;
     virtual HttpClient& GetHttp() = 0;
     // Builds the window, shows it as the form asks and runs the loop until the quit; the
-    // window is never torn down. `setIconName` is used only where the window is an X11 one.
+    // window is never torn down.
     virtual void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
-                     const IconNameSetter& setIconName) = 0;
+                     const X11Hooks& x11) = 0;
 };
 
 // The module's one entry: a toolkit for the program at `programPath`, never destroyed.

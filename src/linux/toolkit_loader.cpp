@@ -72,10 +72,10 @@ std::unique_ptr<HttpResponse> ToolkitLoader::Get(const std::string& url, const s
 }
 
 void ToolkitLoader::Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
-                        const IconNameSetter& setIconName) {
+                        const X11Hooks& x11) {
     Toolkit& toolkit = Load();
     if (quitPending_) toolkit.GetDesktop().PostQuitMessage();
-    toolkit.Run(application, form, windows, setIconName);
+    toolkit.Run(application, form, windows, x11);
 }
 
 }  // namespace dunmoral::linux_platform

@@ -25,7 +25,7 @@ class ToolkitLoader final : public Desktop, public HttpClient {
 
     // Runs the toolkit's window and loop.
     void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
-             const IconNameSetter& setIconName);
+             const X11Hooks& x11);
 
   private:
     const char* programPath_;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "title_text.h"
+#include "utf8_text.h"
 
 namespace dunmoral::linux_platform {
 
@@ -22,17 +23,33 @@ constexpr long TitleReadBytes = TitleBufferSize;
 // Window managers put the client at most a frame or two below the root.
 constexpr int ClientSearchDepth = 3;
 
-// Xlib's error handler is global. While a trap is set, the errors of a window that vanished
-// between two requests only fail the request at hand on our connection instead of ending the
-// program; every other error goes to the handler that was there before.
+// The errors of a window that vanished between two requests: they fail only the request at hand.
+bool IsVanishedWindowError(const XErrorEvent& error) {
+    return error.error_code == BadWindow || error.error_code == BadDrawable ||
+           error.error_code == BadMatch;
+}
+
+// Xlib's handlers are global to the process, and the toolkit installs its own as it starts.
+// The program's handler tolerates a vanished window on the service's connection and passes
+// every other error on to the handler that it replaced: the toolkit's connection keeps its
+// handling.
+Display* lookupDisplay = nullptr;
+XErrorHandler chainedHandler = nullptr;
+
+int HandleXError(Display* display, XErrorEvent* error) {
+    if (display == lookupDisplay && IsVanishedWindowError(*error)) return 0;
+    return chainedHandler ? chainedHandler(display, error) : 0;
+}
+
+// While a trap is set, the service's requests are safe from a vanished window even when
+// another library has replaced the program's handler since; every other error goes to the
+// handler that was there before.
 Display* trappedDisplay = nullptr;
 XErrorHandler outerHandler = nullptr;
 int trapDepth = 0;  // traps nest; the outermost one installs and restores the handler
 
 int TolerateBadWindow(Display* display, XErrorEvent* error) {
-    const bool vanished = error->error_code == BadWindow || error->error_code == BadDrawable ||
-                          error->error_code == BadMatch;
-    if (display == trappedDisplay && vanished) return 0;
+    if (display == trappedDisplay && IsVanishedWindowError(*error)) return 0;
     return outerHandler ? outerHandler(display, error) : 0;
 }
 
@@ -75,9 +92,7 @@ struct RawProperty {
 
 // Xlib calls this when the server goes away; returning would make Xlib end the process anyway.
 int ReportLostConnection(Display* /*display*/) {
-    std::fputs("dunmoral: lost the connection to the X display\n", stderr);
-    std::fflush(stderr);
-    _exit(1);
+    X11WindowSystem::EndForLostDisplay();
 }
 
 const std::array<const char*, 11> AtomNames{"_NET_SUPPORTED",     "_NET_SUPPORTING_WM_CHECK",
@@ -95,10 +110,23 @@ struct X11WindowSystem::Atoms {
         netWmName, utf8String, wmName, wmState, string, compoundText;
 };
 
+void X11WindowSystem::EndForLostDisplay() {
+    std::fputs("dunmoral: lost the connection to the X display\n", stderr);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+void X11WindowSystem::InstallErrorHandlers() {
+    XSetIOErrorHandler(&ReportLostConnection);
+    const XErrorHandler previous = XSetErrorHandler(&HandleXError);
+    if (previous != &HandleXError) chainedHandler = previous;
+}
+
 std::unique_ptr<X11WindowSystem> X11WindowSystem::Open() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
-    XSetIOErrorHandler(&ReportLostConnection);
+    lookupDisplay = display;
+    InstallErrorHandlers();
     std::array<Atom, AtomNames.size()> values{};
     XInternAtoms(display, const_cast<char**>(AtomNames.data()), AtomNames.size(), False,
                  values.data());
@@ -112,6 +140,7 @@ X11WindowSystem::X11WindowSystem(_XDisplay* display, std::unique_ptr<Atoms> atom
     : display_(display), root_(XDefaultRootWindow(display)), atoms_(std::move(atoms)) {}
 
 X11WindowSystem::~X11WindowSystem() {
+    if (lookupDisplay == display_) lookupDisplay = nullptr;
     XCloseDisplay(display_);
 }
 
@@ -239,10 +268,12 @@ unsigned long X11WindowSystem::TopLevelOf(unsigned long window) {
 }
 
 WindowHandle X11WindowSystem::FindTopLevelWindow(const std::string& title) {
+    // The title passes through the title buffer of 255 bytes, as a title read does.
+    const std::string wanted = CutUtf8(title, MaxTitleLength);
     for (const unsigned long client : TopLevelClients()) {
         bool cut = false;
         const auto clientTitle = ReadTitle(client, LookupReadBytes, cut);
-        if (clientTitle && !cut && SameTitleIgnoringCase(*clientTitle, title))
+        if (clientTitle && !cut && SameTitleIgnoringCase(*clientTitle, wanted))
             return static_cast<WindowHandle>(client);
     }
     return NoWindow;

@@ -17,6 +17,12 @@ class X11WindowSystem final : public LinuxWindowSystem {
   public:
     // Connects to the display named by DISPLAY; null when there is none.
     static std::unique_ptr<X11WindowSystem> Open();
+    // Makes the program's Xlib handlers the process's: a lost display ends the program with its
+    // own message, and X errors that are not the service's go on to the handler replaced. Call
+    // it again once the toolkit has started, which installs handlers of its own.
+    static void InstallErrorHandlers();
+    // Ends the program with its message about the lost display and exit code 1.
+    [[noreturn]] static void EndForLostDisplay();
     ~X11WindowSystem() override;
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;

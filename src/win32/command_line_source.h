@@ -1,5 +1,5 @@
-// The process's command line: the shell's split of the UTF-16 text, converted to the ANSI
-// code page, the 8-bit text saved at start, and the program file's path.
+// The process's command line: the shell's split of the UTF-16 text, the text saved at start,
+// and the program file's path, all in UTF-8.
 #pragma once
 
 #include "services.h"
@@ -8,7 +8,7 @@ namespace dunmoral::win32 {
 
 class Win32CommandLine : public CommandLineSource {
   public:
-    // Saves GetCommandLineA now: construct it once, at process start.
+    // Saves the command line now: construct it once, at process start.
     Win32CommandLine();
     std::optional<std::vector<std::string>> ShellArguments() override;
     std::string SavedCommandLine() override { return saved_; }

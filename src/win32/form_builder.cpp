@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "wide_text.h"
+
 namespace dunmoral::win32 {
 namespace {
 
@@ -63,8 +65,9 @@ ControlDesign PlaceInForm(const ControlDesign& design, int dpi) {
     return place;
 }
 
+// Wide controls, so that their texts carry any character.
 struct NativeStyle {
-    const char* className;
+    const wchar_t* className;
     DWORD style;
     DWORD exStyle;
 };
@@ -76,23 +79,23 @@ NativeStyle StyleFor(const ControlDesign& design) {
             // The box fits the drawn text, so the text is drawn from its left edge also when
             // the label keeps its right edge. SS_NOTIFY reports clicks; SS_NOPREFIX shows an
             // "&" in contact data as it is.
-            return {"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0};
+            return {L"STATIC", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, 0};
         case ControlKind::Button:
-            return {"BUTTON",
+            return {L"BUTTON",
                     static_cast<DWORD>(design.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) |
                         tabStop,
                     0};
         case ControlKind::Edit:
             return {
-                "EDIT",
+                L"EDIT",
                 static_cast<DWORD>(ES_LEFT | ES_AUTOHSCROLL | (design.readOnly ? ES_READONLY : 0)) |
                     tabStop,
                 WS_EX_CLIENTEDGE};
         case ControlKind::GroupBox:
             // It lies beneath the controls drawn inside it and must not paint over them.
-            return {"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS, 0};
+            return {L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS, 0};
     }
-    return {"STATIC", 0, 0};
+    return {L"STATIC", 0, 0};
 }
 
 // Where a control stands in the tab order: a group box's children follow the group box.
@@ -153,10 +156,10 @@ HWND FormBuilder::CreateControl(HWND form, const NativeControl& control) const {
     const ControlDesign& place = control.place;
     const NativeStyle native = StyleFor(place);
     HWND window =
-        CreateWindowExA(native.exStyle, native.className, "", WS_CHILD | WS_VISIBLE | native.style,
+        CreateWindowExW(native.exStyle, native.className, L"", WS_CHILD | WS_VISIBLE | native.style,
                         place.left, place.top, place.width, place.height, form,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                        GetModuleHandleA(nullptr), nullptr);
+                        GetModuleHandleW(nullptr), nullptr);
     if (!window) throw std::runtime_error("A control of the window cannot be created.");
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     return window;
@@ -172,12 +175,13 @@ void FormBuilder::PlaceLabel(const NativeControl& label, const std::string& text
 // The text's size as measured, or as drawn where that is larger: a TrueType stand-in for
 // the bitmap font (Wine has one) draws some texts a few pixels wider and lower than it
 // measures them, and a label sized to the measure would cut their last letter.
-SIZE FormBuilder::TextSize(const std::string& text) const {
+SIZE FormBuilder::TextSize(const std::string& utf8) const {
+    const std::wstring text = ToWide(utf8);
     const ScreenDC screen;
     RECT measured{0, 0, 0, 0};
     {
         const ScopedSelect select(screen.Get(), font_.Get());
-        DrawTextA(screen.Get(), text.c_str(), static_cast<int>(text.size()), &measured,
+        DrawTextW(screen.Get(), text.c_str(), static_cast<int>(text.size()), &measured,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     }
     SIZE size{measured.right, measured.bottom};
@@ -196,7 +200,7 @@ SIZE FormBuilder::TextSize(const std::string& text) const {
     FillRect(memory.Get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     SetTextColor(memory.Get(), RGB(0, 0, 0));
     SetBkMode(memory.Get(), TRANSPARENT);
-    DrawTextA(memory.Get(), text.c_str(), static_cast<int>(text.size()), &area,
+    DrawTextW(memory.Get(), text.c_str(), static_cast<int>(text.size()), &area,
               DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     GdiFlush();
     const auto* pixels = static_cast<const DWORD*>(bits);

@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "wide_text.h"
+
 namespace dunmoral::win32 {
 namespace {
 
-constexpr char ClassName[] = "DunmoralMainWindow";
+// A wide window class: the caption, the taskbar entry and the controls carry any character.
+constexpr wchar_t ClassName[] = L"DunmoralMainWindow";
 constexpr UINT_PTR WaitTimerId = 1;
 // Posted on deactivation, so that the capture runs after the switch has completed.
 constexpr UINT DeactivatedMessage = WM_APP + 1;
@@ -13,29 +16,29 @@ constexpr UINT DeactivatedMessage = WM_APP + 1;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 void RegisterWindowClass(WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon = LoadIconA(windowClass.hInstance, "DUNMORAL");  // from dunmoral.rc
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, L"DUNMORAL");  // from dunmoral.rc
     windowClass.hIconSm = static_cast<HICON>(
-        LoadImageA(windowClass.hInstance, "DUNMORAL", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+        LoadImageW(windowClass.hInstance, L"DUNMORAL", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                    GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = ClassName;
-    if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw std::runtime_error("The window class cannot be registered.");
 }
 
 std::string NativeText(HWND window) {
-    const int length = GetWindowTextLengthA(window);
+    const int length = GetWindowTextLengthW(window);
     if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(window, text.data(), length + 1);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
+    return ToUtf8(text);
 }
 
 }  // namespace
@@ -44,9 +47,9 @@ MainWindow::MainWindow(TApplication& application, TMainForm& form, Win32Desktop&
     : application_(application), form_(form), desktop_(desktop) {
     RegisterWindowClass(&MainWindow::Procedure);
     const SIZE size = builder_.WindowSize(WindowStyle, 0);
-    const HWND created = CreateWindowExA(0, ClassName, form_.Text().c_str(), WindowStyle,
+    const HWND created = CreateWindowExW(0, ClassName, ToWide(form_.Text()).c_str(), WindowStyle,
                                          MainFormDesign.left, MainFormDesign.top, size.cx, size.cy,
-                                         nullptr, nullptr, GetModuleHandleA(nullptr), this);
+                                         nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!created) throw std::runtime_error("The main window cannot be created.");
     owner_.Reset(created);
     try {
@@ -121,7 +124,7 @@ void MainWindow::AttachPeers() {
 
 void MainWindow::SetNativeText(HWND window, const std::string& text) {
     settingText_ = true;
-    SetWindowTextA(window, text.c_str());
+    SetWindowTextW(window, ToWide(text).c_str());
     settingText_ = false;
 }
 
@@ -149,17 +152,17 @@ void MainWindow::Run(const std::function<void()>& handler) {
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* self =
-            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->window_ = window;
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         self->window_ = nullptr;
         self->owner_.Release();
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     return self->HandleMessage(message, wParam, lParam);
 }
@@ -212,7 +215,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 void MainWindow::OnCommand(WPARAM wParam, LPARAM) {

@@ -2,14 +2,16 @@
 
 #include "win32_api.h"
 
+#include "wide_text.h"
+
 namespace dunmoral::win32 {
 namespace {
 
-// One locale setting as text; empty when the locale gives none or the call fails.
+// One locale setting as UTF-8 text; empty when the locale gives none or the call fails.
 std::string LocaleText(LCID locale, LCTYPE type) {
-    char buffer[80] = {};
-    const int size = GetLocaleInfoA(locale, type, buffer, sizeof buffer);
-    return size > 1 ? std::string(buffer, static_cast<std::size_t>(size - 1)) : std::string();
+    wchar_t buffer[80] = {};
+    const int size = GetLocaleInfoW(locale, type, buffer, 80);
+    return size > 1 ? ToUtf8(buffer, size - 1) : std::string();
 }
 
 // A "0"/"1" setting; the fallback when the locale gives none.

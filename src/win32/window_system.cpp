@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "wide_text.h"
+
 namespace dunmoral::win32 {
 
 WindowHandle ToWindowHandle(HWND window) {
@@ -14,18 +16,24 @@ HWND ToHwnd(WindowHandle window) {
     return reinterpret_cast<HWND>(value);
 }
 
+// Titles go through the wide functions: a title that the ANSI code page cannot hold (Cyrillic
+// on a Western system, emoji anywhere) would reach the window manager as question marks.
 WindowHandle Win32WindowSystem::FindTopLevelWindow(const std::string& title) {
-    return ToWindowHandle(FindWindowA(nullptr, title.c_str()));
+    const std::wstring wide = CutToUnits(ToWide(title), MaxTitleLength);
+    return ToWindowHandle(FindWindowW(nullptr, wide.c_str()));
 }
 
 std::string Win32WindowSystem::WindowTitle(WindowHandle window) {
     const HWND hwnd = ToHwnd(window);
-    char buffer[TitleBufferSize] = {};
-    const int count = GetWindowTextA(hwnd, buffer, TitleBufferSize);
+    wchar_t buffer[TitleBufferSize] = {};
+    const int count = GetWindowTextW(hwnd, buffer, TitleBufferSize);
     // A window that is gone has no title. Checked after the read: Wine (8.0) fills the buffer
     // with stale bytes for a destroyed window of another process, and the wait never ended.
     if (count <= 0 || !IsWindow(hwnd)) return {};
-    return std::string(buffer, static_cast<std::size_t>(std::min(count, MaxTitleLength)));
+    int length = std::min(count, MaxTitleLength);
+    // The buffer may have cut a surrogate pair: its first half alone is no character.
+    if (length > 1 && IS_HIGH_SURROGATE(buffer[length - 1])) --length;
+    return ToUtf8(buffer, length);
 }
 
 WindowHandle Win32WindowSystem::ForegroundWindow() {

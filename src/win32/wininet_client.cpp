@@ -13,20 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "scoped_handle.h"
-
 namespace dunmoral::win32 {
-namespace {
-
-struct CloseInternetHandle {
-    void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
-};
-using ScopedInternet = ScopedHandle<HINTERNET, CloseInternetHandle>;
-
-// The canonical address fits a buffer of 256 bytes, of which WinINet is told 255; the body is
-// read in chunks of at most 255 bytes into a buffer of 256.
-constexpr DWORD UrlBufferSize = 256;
-constexpr DWORD ChunkSize = 255;
 
 // What the fetching thread hands over: the body's chunks as WinINet gave them, in order.
 struct Fetch {
@@ -38,7 +25,44 @@ struct Fetch {
     bool limitHit = false;    // the body passed its cap or the time ran out: a failed check
     bool abandoned = false;   // the caller stopped waiting
     std::vector<std::string> chunks;
+    // The handles while the fetch uses them; whoever ends first, the fetch or the caller at
+    // its deadline, closes them. Closing them makes a blocked WinINet call return.
+    HINTERNET root = nullptr;
+    HINTERNET request = nullptr;
 };
+
+namespace {
+
+// The canonical address fits a buffer of 256 bytes, of which WinINet is told 255; the body is
+// read in chunks of at most 255 bytes into a buffer of 256.
+constexpr DWORD UrlBufferSize = 256;
+constexpr DWORD ChunkSize = 255;
+
+// Closes the handles that are still open, the request before the root.
+void CloseHandles(Fetch& fetch) {
+    HINTERNET request = nullptr, root = nullptr;
+    {
+        const std::lock_guard lock(fetch.mutex);
+        request = std::exchange(fetch.request, nullptr);
+        root = std::exchange(fetch.root, nullptr);
+    }
+    if (request) InternetCloseHandle(request);
+    if (root) InternetCloseHandle(root);
+}
+
+// Hands a handle that the fetch has just opened to `slot`; false (and the handle closed)
+// when the caller has stopped waiting meanwhile.
+bool Keep(Fetch& fetch, HINTERNET handle, HINTERNET Fetch::*slot) {
+    {
+        const std::lock_guard lock(fetch.mutex);
+        if (!fetch.abandoned) {
+            fetch.*slot = handle;
+            return handle != nullptr;
+        }
+    }
+    if (handle) InternetCloseHandle(handle);
+    return false;
+}
 
 void SetTimeout(HINTERNET handle, DWORD option, unsigned long milliseconds) {
     DWORD value = milliseconds;
@@ -70,29 +94,27 @@ void ReadBody(HINTERNET request, Fetch& fetch, long long maxBodyBytes) {
 // The WinINet calls, on their own thread: agent, the system's proxy settings (proxy name
 // and bypass list empty texts), synchronous, then the canonical address, opened and read.
 void RunFetch(std::shared_ptr<Fetch> fetch, std::string url, std::string agent, HttpLimits limits) {
-    ScopedInternet root(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, "", "", 0));
-    ScopedInternet request;
-    if (root) {
-        SetTimeout(root.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, limits.connectMilliseconds);
-        SetTimeout(root.Get(), INTERNET_OPTION_SEND_TIMEOUT, limits.receiveMilliseconds);
-        SetTimeout(root.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, limits.receiveMilliseconds);
+    const HINTERNET root = InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, "", "", 0);
+    if (Keep(*fetch, root, &Fetch::root)) {
+        SetTimeout(root, INTERNET_OPTION_CONNECT_TIMEOUT, limits.connectMilliseconds);
+        SetTimeout(root, INTERNET_OPTION_SEND_TIMEOUT, limits.receiveMilliseconds);
+        SetTimeout(root, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.receiveMilliseconds);
         char canonical[UrlBufferSize] = {};
         DWORD length = UrlBufferSize - 1;
         if (InternetCanonicalizeUrlA(url.c_str(), canonical, &length, 0)) {
             canonical[length < UrlBufferSize ? length : UrlBufferSize - 1] = '\0';
-            request.Reset(
-                InternetOpenUrlA(root.Get(), canonical, nullptr, static_cast<DWORD>(-1), 0, 0));
+            const HINTERNET request =
+                InternetOpenUrlA(root, canonical, nullptr, static_cast<DWORD>(-1), 0, 0);
+            if (Keep(*fetch, request, &Fetch::request)) {
+                {
+                    const std::lock_guard lock(fetch->mutex);
+                    fetch->opened = true;
+                }
+                ReadBody(request, *fetch, limits.maxBodyBytes);
+            }
         }
     }
-    if (request) {
-        {
-            const std::lock_guard lock(fetch->mutex);
-            fetch->opened = true;
-        }
-        ReadBody(request.Get(), *fetch, limits.maxBodyBytes);
-    }
-    request.Reset();  // the request before the root
-    root.Reset();
+    CloseHandles(*fetch);
     const std::lock_guard lock(fetch->mutex);
     fetch->done = true;
     fetch->finished.notify_all();
@@ -126,28 +148,64 @@ class CollectedResponse : public HttpResponse {
     std::size_t next_ = 0, offset_ = 0;
 };
 
+// A fetch whose handles were closed at its deadline ends within this time, or is kept waiting.
+constexpr std::chrono::milliseconds ClosingGrace{2000};
+
+bool WaitUntilDone(Fetch& fetch, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(fetch.mutex);
+    return fetch.finished.wait_until(lock, deadline, [&] { return fetch.done; });
+}
+
 }  // namespace
 
+WinInetClient::~WinInetClient() {
+    // The process is ending: a fetch still blocked in WinINet must not hold it up.
+    if (!worker_.joinable()) return;
+    CloseHandles(*fetch_);
+    worker_.detach();
+}
+
+// The fetch of an earlier call that passed its deadline ends before another one starts, so
+// that the program never holds more than one fetching thread.
+bool WinInetClient::FinishEarlierFetch(std::chrono::steady_clock::time_point deadline) {
+    if (!worker_.joinable()) return true;
+    if (!WaitUntilDone(*fetch_, deadline)) return false;
+    worker_.join();
+    return true;
+}
+
 // The caller blocks, as the release check does, but never longer than the total time-out:
-// WinINet's own time-outs do not bound every wait (Wine ignores them, and a blocked call
-// cannot be cancelled), so the fetch runs on a thread that is left behind at the deadline.
+// WinINet's own time-outs do not bound every wait (Wine ignores them), so the fetch runs on a
+// thread of its own. At the deadline its handles are closed, which ends a blocked call, and
+// the thread is joined; one that still runs is joined before the next fetch starts.
 std::unique_ptr<HttpResponse> WinInetClient::Get(const std::string& url, const std::string& agent) {
-    auto fetch = std::make_shared<Fetch>();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.totalMilliseconds);
+    if (!FinishEarlierFetch(deadline)) return nullptr;  // still blocked: a failed check
+    fetch_ = std::make_shared<Fetch>();
     try {
-        std::thread(RunFetch, fetch, url, agent, limits_).detach();
+        worker_ = std::thread(RunFetch, fetch_, url, agent, limits_);
     } catch (const std::system_error&) {
         return nullptr;  // no thread to fetch with: a failed check
     }
-    std::unique_lock lock(fetch->mutex);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.totalMilliseconds);
-    if (!fetch->finished.wait_until(lock, deadline, [&] { return fetch->done; })) {
-        fetch->abandoned = true;
-        fetch->limitHit = true;
+    if (!WaitUntilDone(*fetch_, deadline)) {
+        {
+            const std::lock_guard lock(fetch_->mutex);
+            fetch_->abandoned = true;
+            fetch_->limitHit = true;
+        }
+        CloseHandles(*fetch_);
+        WaitUntilDone(*fetch_, std::chrono::steady_clock::now() + ClosingGrace);
     }
-    if (!fetch->opened || fetch->limitHit) return nullptr;
-    lock.unlock();
-    return std::make_unique<CollectedResponse>(fetch);
+    bool done = false, answered = false;
+    {
+        const std::lock_guard lock(fetch_->mutex);
+        done = fetch_->done;
+        answered = fetch_->opened && !fetch_->limitHit;
+    }
+    if (done) worker_.join();
+    if (!answered) return nullptr;
+    return std::make_unique<CollectedResponse>(fetch_);
 }
 
 }  // namespace dunmoral::win32

@@ -13,6 +13,11 @@ namespace dunmoral::edge_table {
 extern const std::span<const std::uint32_t> ContactTable;
 extern const std::uint32_t ContactKey;
 }  // namespace dunmoral::edge_table
+// A table of contact settings with umlauts and other Windows-1252 characters, given in UTF-8.
+namespace dunmoral::umlaut_table {
+extern const std::span<const std::uint32_t> ContactTable;
+extern const std::uint32_t ContactKey;
+}  // namespace dunmoral::umlaut_table
 
 namespace dunmoral::copyrite {
 namespace {
@@ -113,11 +118,30 @@ TEST(ContactsTable, UmlautsSpelledOutUnlessKept) {
     EXPECT_EQ(spelled.EMailText, "mue");
     EXPECT_EQ(spelled.WebText, "ae");
 
+    // Kept, they come back in the program's UTF-8.
     const auto kept = UnscrambleContacts(table, 0, true);
-    EXPECT_EQ(kept.AuthorText,
-              "Gr\xF6\xDF"
-              "e");
-    EXPECT_EQ(kept.EMailText, "m\xFC");
+    EXPECT_EQ(kept.AuthorText, "Größe");
+    EXPECT_EQ(kept.EMailText, "mü");
+    EXPECT_EQ(kept.WebText, "ä");
+}
+
+TEST(ContactsTable, BuildSettingsInUtf8ComeBackAsUtf8) {
+    // The build step stores each character in one Windows-1252 byte: "Größe" and its zero
+    // byte take two words, "€ 5,–" (euro sign, en dash) two, "" and "x" one each.
+    const std::vector<std::string> settings = {"Größe", "Straße 1", "München", "€ 5,–",
+                                               "",      "x",        "ÄÖÜ",     "äöüß"};
+    std::size_t words = 0;
+    for (const std::size_t bytes : {5, 8, 7, 5, 0, 1, 3, 4}) words += bytes / 4 + 1;
+    EXPECT_EQ(umlaut_table::ContactTable.size(), words);
+
+    EXPECT_EQ(
+        AsList(UnscrambleContacts(umlaut_table::ContactTable, umlaut_table::ContactKey, true)),
+        settings);
+    const std::vector<std::string> spelled = {"Groesse", "Strasse 1", "Muenchen", "€ 5,–",
+                                              "",        "x",         "AeOeUe",   "aeoeuess"};
+    EXPECT_EQ(
+        AsList(UnscrambleContacts(umlaut_table::ContactTable, umlaut_table::ContactKey, false)),
+        spelled);
 }
 
 TEST(Umlauts, ToAscii) {

@@ -305,6 +305,24 @@ TEST(MainForm, LongTitlesAreCutToTheTitleBuffer) {
     EXPECT_EQ(h.Caption(), "waiting for " + std::string(255, 'u'));
 }
 
+TEST(MainForm, TitlesAreCutToCharactersNotBytes) {
+    // 300 Cyrillic letters take 600 bytes of UTF-8; the buffer holds 255 of the characters.
+    std::string title300, title255;
+    for (int i = 0; i < 300; ++i) title300 += "Я";
+    for (int i = 0; i < 255; ++i) title255 += "Я";
+    Harness h;
+    const WindowHandle target = h.fake.windows.Open(title255);
+    h.StartInteractive();
+    h.form->AppName.UserTyped(title300);
+    EXPECT_EQ(h.fake.windows.lookups.back(), title255);
+    EXPECT_EQ(h.form->TargetHandle, target);
+
+    h.form->Warten.Click();
+    h.fake.windows.Retitle(target, "😀" + title300);
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.form->AppName.Text(), "😀" + title255.substr(0, 2 * 254));
+}
+
 TEST(MainForm, TypingLooksEachTitleUp) {
     Harness h;
     h.fake.windows.Open("Tex");
@@ -557,6 +575,10 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
          MB_YESNO, "http://www.example.org/files/d.exe"},
         {"newer, link to a local file", DownloadPage("1. Mai 2013", "file:///C:/x.exe"), IDYES,
          newRelease, MB_YESNO, web},
+        {"newer, link with bytes a URL may not hold", DownloadPage("1. Mai 2013", "/a b`$.exe"),
+         IDYES, newRelease, MB_YESNO, "http://www.example.org/a%20b%60$.exe"},
+        {"newer, link of 140 KB", DownloadPage("1. Mai 2013", "/" + std::string(140 * 1024, 'x')),
+         IDYES, newRelease, MB_YESNO, web},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -403,11 +403,47 @@ TEST(SafeDownloadUrl, OpensOnlyWebAddresses) {
         {R"(\\server\share\x.exe)", page, ""},
         {"Dunmoral.exe", page, ""},
         {"", page, ""},
+        // No host: nothing to download from.
+        {"http:///x.exe", page, ""},
+        {"https://", page, ""},
+        {"http://:8080/x.exe", page, ""},
+        {"http://user@/x.exe", page, ""},
+        {"http://[]/x.exe", page, ""},
+        {"///x.exe", page, ""},
+        {"http://[::1]:8080/x.exe", page, "http://[::1]:8080/x.exe"},
+        {"http://user@mirror.example.net/x.exe", page, "http://user@mirror.example.net/x.exe"},
+        // Bytes a URL may not hold are percent-encoded; valid escapes stay as they are.
+        {"http://e.example/my file.exe", page, "http://e.example/my%20file.exe"},
+        {"files/my file.exe", page, "http://www.example.org/files/my%20file.exe"},
+        {"http://e.example/`id`$(id)';x.exe", page, "http://e.example/%60id%60$(id)';x.exe"},
+        {"http://e.example/a\nb\x01\x7F\t.exe", page, "http://e.example/a%0Ab%01%7F%09.exe"},
+        {R"(http://e.example/"<>{}|\^.exe)", page, "http://e.example/%22%3C%3E%7B%7D%7C%5C%5E.exe"},
+        {"http://e.example/Größe.exe", page, "http://e.example/Gr%C3%B6%C3%9Fe.exe"},
+        {"http://e.example/Gr\xF6\xDF"
+         "e.exe",
+         page, "http://e.example/Gr%F6%DFe.exe"},
+        {"http://e.example/a%20b%2fc?q=%C3%B6#top", page,
+         "http://e.example/a%20b%2fc?q=%C3%B6#top"},
+        {"http://e.example/100%;%zz%4", page, "http://e.example/100%25;%25zz%254"},
+        {"http://e.example/x.exe?a=1&b=[2]#f", page, "http://e.example/x.exe?a=1&b=[2]#f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("link [" + c.link + "] on " + c.pageUrl);
         EXPECT_EQ(SafeDownloadUrl(c.link, c.pageUrl), c.expected);
     }
+}
+
+TEST(SafeDownloadUrl, RefusesLinksLongerThanTheLimit) {
+    const std::string page = "http://www.example.org/downl1de.htm";
+    const std::string start = "http://www.example.org/";
+    const std::string longest = start + std::string(MaxDownloadUrlLength - start.size(), 'a');
+    EXPECT_EQ(SafeDownloadUrl(longest, page), longest);
+    EXPECT_EQ(SafeDownloadUrl(longest + "a", page), "");
+    EXPECT_EQ(SafeDownloadUrl(start + std::string(140 * 1024, 'a'), page), "");
+    // Within the limit as found, past it once encoded: each space takes three bytes.
+    EXPECT_EQ(SafeDownloadUrl(start + std::string(2000, ' '), page), "");
+    // A relative link grows by the page's address.
+    EXPECT_EQ(SafeDownloadUrl("/" + std::string(MaxDownloadUrlLength - 1, 'a'), page), "");
 }
 
 }  // namespace

@@ -58,31 +58,38 @@ TEST(FactsFromLanginfo, ReadsTheClockAndTheLanguage) {
     }
 }
 
-TEST(Latin1ToUtf8, EncodesTheUpperHalfInTwoBytes) {
-    EXPECT_EQ(Latin1ToUtf8("Caf\xe9 \xdf\xff"), "Café ßÿ");
-    EXPECT_EQ(Latin1ToUtf8("plain"), "plain");
-    EXPECT_EQ(Latin1ToUtf8(""), "");
-}
-
 TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
+    const std::string a253(253, 'a'), a254(254, 'a');
     struct Case {
-        const char* text;
+        const char* name;
+        std::string text;
         std::size_t limit;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
-        {"short", 255, "short"},
-        {"abcdef", 3, "abc"},
-        {"abé", 3, "ab"},  // é takes bytes 3 and 4
-        {"abé", 4, "abé"},
-        {"a€b", 3, "a"},  // € takes three bytes
-        {"a😀", 4, "a"},   // and this one four
-        {"é", 0, ""},
-        // Stray continuation bytes are no character to keep whole: the title does not empty.
-        {"\x80\x80\x80\x80\x80\x80", 5, "\x80\x80"},
+        {"short", "short", 255, "short"},
+        {"ASCII", "abcdef", 3, "abc"},
+        {"two bytes split", "abé", 3, "ab"},  // é takes bytes 3 and 4
+        {"two bytes whole", "abé", 4, "abé"},
+        {"three bytes split", "a€b", 3, "a"},
+        {"four bytes split", "a😀", 4, "a"},
+        {"nothing fits", "é", 0, ""},
+        {"split at a title's limit", a253 + "€", 255, a253},
+        {"cut short by the read", a254 + "\xE2\x82", 255, a254},
+        // Continuation bytes that no lead byte starts are no character: cut where they stand,
+        // never backed over into an empty title.
+        {"continuation run after ASCII", "x" + std::string(255, '\x80'), 255,
+         "x" + std::string(254, '\x80')},
+        {"only continuation bytes", std::string(300, '\xBF'), 255, std::string(255, '\xBF')},
+        {"lead byte before a long run", "\xC3" + std::string(300, '\x80'), 255,
+         "\xC3" + std::string(254, '\x80')},
+        {"lead byte without continuation",
+         "ab\xC3"
+         "cd",
+         3, "ab"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(CutUtf8(c.text, c.limit), c.expected);
     }
 }
@@ -118,12 +125,36 @@ TEST(ValidUtf8, ReplacesEveryByteOutsideAWellFormedCharacter) {
     }
 }
 
-TEST(SameTitleIgnoringCase, ComparesWholeTitlesAndFoldsOnlyAToZ) {
-    EXPECT_TRUE(SameTitleIgnoringCase("Untitled - Editor", "UNTITLED - editor"));
-    EXPECT_TRUE(SameTitleIgnoringCase("", ""));
-    EXPECT_FALSE(SameTitleIgnoringCase("Untitled", "Untitled - Editor"));
-    EXPECT_FALSE(SameTitleIgnoringCase("Untitled - Editor", "Untitled"));
-    EXPECT_FALSE(SameTitleIgnoringCase("[a]", "{A}"));  // the bytes after Z and z are no letters
+TEST(SameTitleIgnoringCase, ComparesWholeTitlesIgnoringTheCaseOfLetters) {
+    struct Case {
+        const char* name;
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"ASCII", "Untitled - Editor", "UNTITLED - editor", true},
+        {"empty", "", "", true},
+        {"shorter", "Untitled", "Untitled - Editor", false},
+        {"longer", "Untitled - Editor", "Untitled", false},
+        {"the bytes after Z and z are no letters", "[a]", "{A}", false},
+        {"German", "Größe Ärger Übel", "GRÖSSE ärger üBEL", false},  // ß has no one-letter capital
+        {"German umlauts", "Grüße Ärger Öl", "GRÜßE äRGER öL", true},
+        {"Greek", "Καλημέρα κόσμε", "ΚΑΛΗΜΈΡΑ ΚΌΣΜΕ", true},
+        {"Greek final sigma", "ΟΔΟΣ", "οδος", true},
+        {"Greek accent differs", "Καλημέρα", "ΚΑΛΗΜΕΡΑ", false},
+        {"Cyrillic", "Привет, мир! Ёлка", "пРИВЕТ, МИР! ёЛКА", true},
+        {"Cyrillic other letter", "Привет", "Привот", false},
+        {"accent is no case", "é", "e", false},
+        {"emoji", "Build ✅ 😀", "BUILD ✅ 😀", true},
+        {"invalid bytes match only themselves", "Caf\xE9", "CAF\xE9", true},
+        {"invalid byte is no letter", "Caf\xE9", "Caf\xC9", false},
+        {"invalid byte is not its character", "Caf\xE9", "Café", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SameTitleIgnoringCase(c.a, c.b), c.same);
+        EXPECT_EQ(SameTitleIgnoringCase(c.b, c.a), c.same);
+    }
 }
 
 }  // namespace

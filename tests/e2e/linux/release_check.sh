@@ -36,6 +36,8 @@ expect_check same "checked=1 newer=0 link=http://127.0.0.1:PORT/Dunmoral.zip"
 expect_check nolink "checked=0 newer=0 link="
 # The status is not examined: a page is a page.
 expect_check error-status "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
+# The body breaks off before its announced length: what came before is still scanned.
+expect_check truncated "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
 expect_check huge "checked=0 newer=0 link="
 grep -q -x $'GET /downl1de.htm HTTP/1.1\tGetHtml' "$WORK/requests" ||
     fail "the request was not a GET of /downl1de.htm with the agent GetHtml: $(head -n 1 "$WORK/requests")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A download page server on loopback: release_server.py MODE PORT_FILE REQUEST_LOG
-(MODE: newer, same, nolink, error-status, huge or silent); also serves requests as a proxy."""
+(MODE: newer, same, nolink, error-status, truncated, huge or silent); also serves requests as a
+proxy. "truncated" announces more bytes than it sends, then closes the connection."""
 import http.server
 import os
 import sys
@@ -13,6 +14,7 @@ PAGES = {
     'same': ROW.format(date='6. Mai 2012'),
     'nolink': '<tr><td>no download today</td><td>6. Mai 2013</td><td></td></tr>',
     'error-status': ROW.format(date='6. Mai 2013'),
+    'truncated': ROW.format(date='6. Mai 2013'),
 }
 
 
@@ -32,9 +34,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = f'<html><body><table>{PAGES[mode]}</table></body></html>'.encode('latin-1')
         self.send_response(404 if mode == 'error-status' else 200)
         self.send_header('Content-Type', 'text/html')
-        self.send_header('Content-Length', str(len(body)))
+        missing = 1000 if mode == 'truncated' else 0
+        self.send_header('Content-Length', str(len(body) + missing))
         self.end_headers()
         self.wfile.write(body)
+        if missing:
+            self.close_connection = True  # the body breaks off here
 
     def log_message(self, *args):
         pass

@@ -21,6 +21,10 @@ expect_equal "title read" "$("$X11_PROBE" title "$plain_ID")" "Plain Title $UNIQ
 step "UTF-8 titles and WM_NAME in ISO 8859-1"
 start_target utf8 "Grüße $UNIQUE"
 expect_equal "UTF-8 title" "$("$X11_PROBE" find "Grüße $UNIQUE")" "$utf8_ID"
+expect_equal "UTF-8 title, other case" "$("$X11_PROBE" find "GRÜßE $UNIQUE")" "$utf8_ID"
+start_target scripts "Привет Ωμέγα $UNIQUE"
+expect_equal "Cyrillic and Greek, other case" "$("$X11_PROBE" find "пРИВЕТ ΩΜΈΓΑ $UNIQUE")" \
+    "$scripts_ID"
 start_target legacy --legacy-name "$(printf 'Caf\xe9 %s' "$UNIQUE")"
 expect_equal "ISO 8859-1 title found" "$("$X11_PROBE" find "CAFé $UNIQUE")" "$legacy_ID"
 expect_equal "ISO 8859-1 title read" "$("$X11_PROBE" title "$legacy_ID")" "Café $UNIQUE"
@@ -41,6 +45,8 @@ expect_exit "$plain_PID" 5 0
 expect_equal "title of a destroyed window" "$("$X11_PROBE" title "$plain_ID")" ""
 expect_equal "lookup after it went" "$("$X11_PROBE" find "Plain Title $UNIQUE")" 0
 expect_equal "title of no window" "$("$X11_PROBE" title 0)" ""
+expect_equal "a toolkit's handler under the program's" "$("$X11_PROBE" chain "$plain_ID")" \
+    'toolkit errors 1, title ""'
 
 step "the foreground window"
 if [ "${1:-}" = --wm ]; then

@@ -1,5 +1,7 @@
 // The program's window-system service from the command line, for the tests:
 //   find TITLE | title WINDOW | foreground | poll WINDOW (until untitled or gone)
+//   chain WINDOW (a toolkit's connection keeps its error handler under the program's)
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +9,31 @@
 #include <string>
 
 #include "x11_window_system.h"
+
+namespace {
+
+int toolkitErrors = 0;
+
+int CountToolkitError(Display* /*display*/, XErrorEvent* /*error*/) {
+    ++toolkitErrors;
+    return 0;
+}
+
+// A toolkit's connection whose handler was there before the program's: an error of its own
+// requests still reaches it, while the service reads a window that is gone without one.
+void CheckChainedHandler(dunmoral::linux_platform::X11WindowSystem& windows, unsigned long gone) {
+    Display* toolkit = XOpenDisplay(nullptr);
+    if (!toolkit) return;
+    XSetErrorHandler(&CountToolkitError);
+    dunmoral::linux_platform::X11WindowSystem::InstallErrorHandlers();
+    XMapWindow(toolkit, gone);
+    XSync(toolkit, False);
+    const std::string title = windows.WindowTitle(static_cast<dunmoral::WindowHandle>(gone));
+    std::printf("toolkit errors %d, title \"%s\"\n", toolkitErrors, title.c_str());
+    XCloseDisplay(toolkit);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     auto windows = dunmoral::linux_platform::X11WindowSystem::Open();
@@ -23,6 +50,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         while (!windows->WindowTitle(window).empty()) usleep(50000);
         std::printf("gone\n");
+    } else if (command == "chain" && argc == 3) {
+        CheckChainedHandler(*windows, std::strtoul(argv[2], nullptr, 0));
     } else if (command == "foreground" && argc == 2) {
         std::printf("%u\n", windows->ForegroundWindow());
     } else {

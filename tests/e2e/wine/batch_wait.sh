@@ -2,10 +2,18 @@
 # Batch start: `dunmoral TITLE` with a window bearing TITLE waits minimised, its caption (and
 # so its taskbar entry and X window) naming the title, follows a change of the window's title,
 # and exits with 0 once the window is closed (close) or its title emptied (empty).
+# A second argument puts Cyrillic letters (cyrillic) or emoji (emoji) in the title: characters
+# that the ANSI code page of a Western system cannot hold.
 . "$(dirname "$0")/lib.sh"
 ending=${1:?close or empty}
+script=${2:-latin}
 
-title=$(unique_title "batch $ending")
+case $script in
+latin) title=$(unique_title "batch $ending") ;;
+cyrillic) title=$(unique_title "Ожидание окна $ending") ;;
+emoji) title=$(unique_title "⏳ batch 😀 $ending") ;;
+*) fail "unknown title script '$script'" ;;
+esac
 start_target "$title"
 
 start "$WINE" "$DUNMORAL_EXE" "$title"
@@ -36,4 +44,4 @@ empty) probe settext "$renamed" "" || fail "the target's title could not be empt
 esac
 wait_exit "$dunmoral" 15
 [ "$exit_code" = 0 ] || fail "dunmoral did not end with 0 after the target's end: $exit_code"
-echo "PASS: batch wait ends with 0 after '$ending'"
+echo "PASS: batch wait for '$title' ends with 0 after '$ending'"

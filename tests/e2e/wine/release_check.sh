@@ -66,18 +66,32 @@ page Dunmoral.exe "6. Mai 2013"
 check_case "newer date, Yes" "$newer" "&Yes" "$web/Dunmoral.exe"
 check_case "newer date, No" "$newer" "&No" "$web"
 
+# A body that breaks off before its announced length: what came before is still scanned.
+echo truncated >"$work/page.htm.mode"
+check_case "truncated body" "$newer" "&No" "$web"
+rm "$work/page.htm.mode"
+
 # A link to a local program is never handed to the shell, even after Yes.
 page "file:///C:/windows/system32/winver.exe" "6. Mai 2013"
 check_case "newer date, local file link" "$newer" "&Yes" "$web"
 
-# A server that never answers, or whose page never ends, costs a time-out or the body's cap,
+# A server whose page never ends, or that never answers, costs a time-out or the body's cap,
 # not a frozen program.
 failed="Could not check the release of this program."
-echo silent >"$work/page.htm.mode"
-check_case "a server that never answers" "$failed" OK "$web"
 echo endless >"$work/page.htm.mode"
 check_case "a page that never ends" "$failed" OK "$web"
 
+# A fetch still blocked at its deadline is not left behind at each click: the program holds
+# at most one fetching thread (Wine's threads are the process's tasks).
+threads() { find "/proc/$dunmoral/task" -mindepth 1 -maxdepth 1 | wc -l; }
+before=$(threads)
+echo silent >"$work/page.htm.mode"
+check_case "a server that never answers" "$failed" OK "$web"
+check_case "a server that never answers, again" "$failed" OK "$web"
+after=$(threads)
+((after <= before + 1)) || fail "$before threads before two silent checks, $after after them"
+
+# The server's end releases the blocked fetch; the next click fetches anew.
 kill "$server"
 wait "$server" 2>/dev/null || true
 check_case "unreachable" "$failed" OK "$web"

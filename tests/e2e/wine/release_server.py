@@ -4,7 +4,8 @@ usage: release_server.py PAGE_FILE PORT_FILE LOG_FILE
 
 Each GET of an address ending in /downl1de.htm is logged with its agent name and answered as
 the first word of PAGE_FILE.mode says: "page" (or no such file) sends PAGE_FILE, never
-cached; "silent" never answers; "endless" sends a page that never ends.
+cached; "silent" never answers; "endless" sends a page that never ends; "truncated" sends
+PAGE_FILE but announces 1000 bytes more, then closes the connection.
 """
 import http.server
 import os
@@ -46,9 +47,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
         with open(page_file, "rb") as page:
             body = page.read()
-        self.send_header("Content-Length", str(len(body)))
+        missing = 1000 if answer == "truncated" else 0
+        self.send_header("Content-Length", str(len(body) + missing))
         self.end_headers()
         self.wfile.write(body)
+        self.close_connection = True  # a truncated body breaks off here
 
     def log_message(self, *args):
         pass

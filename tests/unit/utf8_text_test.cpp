@@ -1,0 +1,71 @@
+// The program's UTF-8 text: Windows-1252 and ISO 8859-1 converted, titles cut to characters.
+#include "utf8_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace dunmoral {
+namespace {
+
+TEST(Windows1252ToUtf8, ConvertsEveryByte) {
+    struct Case {
+        std::string bytes, utf8;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "plain ASCII"},
+        {"", ""},
+        {"Gr\xF6\xDF"
+         "e",
+         "Größe"},
+        {"\xC4\xD6\xDC\xE4\xF6\xFC", "ÄÖÜäöü"},
+        {"\x80 \x85 \x96 \x9F", "€ … – Ÿ"},  // the bytes 0x80 to 0x9F are no ISO 8859-1
+        {"\xA0\xFF", "\u00A0ÿ"},
+        {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},  // undefined: kept as controls
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(Windows1252ToUtf8(c.bytes), c.utf8);
+    }
+}
+
+TEST(Latin1ToUtf8, EncodesTheUpperHalfInTwoBytes) {
+    EXPECT_EQ(Latin1ToUtf8("Caf\xe9 \xdf\xff\x80"), "Café ßÿ\u0080");
+    EXPECT_EQ(Latin1ToUtf8("plain"), "plain");
+    EXPECT_EQ(Latin1ToUtf8(""), "");
+}
+
+TEST(CutToCharacters, KeepsWholeCharacters) {
+    const std::string cyrillic300 = [] {
+        std::string text;
+        for (int i = 0; i < 300; ++i) text += "Ж";
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short", "short", 255, "short"},
+        {"ASCII cut", std::string(300, 'a'), 255, std::string(255, 'a')},
+        {"two-byte characters count once", cyrillic300, 255, cyrillic300.substr(0, 510)},
+        {"three bytes", "a€b", 2, "a€"},
+        {"four bytes", "😀😀x", 2, "😀😀"},
+        {"limit inside a character's bytes", "ab😀", 2, "ab"},
+        {"invalid bytes count one each", "\xFF\x80\x80xyz", 4, "\xFF\x80\x80x"},
+        {"a lead byte without its continuation", "a\xE2\x82", 2, "a\xE2"},
+        {"overlong form", "\xC0\xAFz", 2, "\xC0\xAF"},
+        {"surrogate in UTF-8 is no character", "\xED\xA0\x80", 1, "\xED"},
+        {"empty", "", 255, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CutToCharacters(c.text, c.limit), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace dunmoral
