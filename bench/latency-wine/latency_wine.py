@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Measures how fast the Windows program under Wine notices that a window has gone, and what
+waiting costs, beside a bare SetTimer poller, under Xvfb with openbox and without a window
+manager; prints a Markdown report.
+Usage: latency_wine.py --build BUILD_DIRECTORY [--runs N] [--note TEXT]"""
+import argparse
+import os
+import random
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# pylint: disable-next=wrong-import-position
+from latency_common import (Hung, LineReader, RunClock, Waiter, XSession, failed, failure_counts,
+                            failure_total, find_program, header, mean, measure, measure_cpu,
+                            p50_p95, peak, quantile, spread, stop, verdict, wait_until)
+
+WINE = '/usr/lib/wine/wine64'
+WINESERVER = '/usr/lib/wine/wineserver64'  # the server itself, not the wrapper of "wine"
+SETTLE_SECONDS = 0.3  # after the waiter is seen waiting: its first paint is start-up, not waiting
+WAIT_SECONDS = 1.0  # of waiting per run, over which the CPU time is taken
+POLL_SECONDS = 0.05
+START_DEADLINE = 15  # seconds for a Wine program to come up or start waiting (the driver: 10)
+END_DEADLINE = 15  # seconds for a waiter to end once its window has gone
+
+# Where Wine delivers the event, the program is to end within this; elsewhere it is never to be
+# slower than the bare poller.
+EVENT_P95_LIMIT_MS = 20
+
+WAITERS = {'dunmoral': 'dunmoral.exe', 'bare': 'bare poller'}
+ENDS = {'closed': 'close', 'emptied': 'empty'}  # the target's report: the driver's command
+
+
+class WineSession:
+    """The benchmark's own prefix with a persistent server, and the driver inside it, on the
+    current display; everything of the prefix ends with it."""
+
+    def __init__(self, prefix, environment, driver_program):
+        self.environment = environment
+        self.kill_server()  # one that an interrupted run left behind
+        # -p keeps the server between programs; it goes to the background at once.
+        subprocess.run([WINESERVER, '-p'], env=environment, timeout=60, check=True)
+        wait_until(lambda: server_pid(prefix), 20, 'the wineserver did not start')
+        self.server_pid = server_pid(prefix)
+        self.driver = subprocess.Popen([WINE, driver_program], env=environment,
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.answers = LineReader(self.driver.stdout)
+        self.pending = 0
+
+    def send(self, command, title):
+        self.driver.stdin.write(f'{command} {title}\n'.encode())
+        self.driver.stdin.flush()
+        self.pending += 1
+
+    def answer(self):
+        line = self.answers.line(START_DEADLINE, 'answer from the driver')
+        self.pending -= 1
+        return line
+
+    def drain(self):
+        """Reads the answers that a failed run left, so that the next ones match; a driver
+        that does not answer ends the benchmark (Hung)."""
+        while self.pending:
+            self.answer()
+
+    def kill_server(self):
+        subprocess.run([WINESERVER, '-k'], env=self.environment, timeout=60, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        self.driver.stdin.close()
+        stop(self.driver)
+        self.kill_server()
+
+
+def server_pid(prefix):
+    """The prefix's wineserver, None while there is none: it works in a directory named by
+    the prefix's device and inode."""
+    status = os.stat(prefix)
+    directory = f'/server-{status.st_dev:x}-{status.st_ino:x}'
+    for entry in filter(str.isdigit, os.listdir('/proc')):
+        try:
+            if (os.readlink(f'/proc/{entry}/cwd').endswith(directory)
+                    and 'wineserver' in os.readlink(f'/proc/{entry}/exe')):
+                return int(entry)
+        except OSError:
+            continue
+    return None
+
+
+class Bench:
+    def __init__(self, build):
+        def program(name):
+            return find_program(build, name, 'bench/latency-wine/run.sh')
+        self.programs = {'dunmoral': program('dunmoral.exe'), 'bare': program('bare_poller.exe')}
+        self.target = program('target_window.exe')
+        self.driver = program('bench_driver.exe')
+        self.prefix = os.path.join(os.path.abspath(build), 'wineprefix')
+        self.session = None
+        self.counter = 0
+
+    @property
+    def environment(self):  # DISPLAY changes with the X session
+        return dict(os.environ, WINEPREFIX=self.prefix, WINESERVER=WINESERVER, WINEDEBUG='-all',
+                    WINEDLLOVERRIDES='mscoree,mshtml=', LANG='C.UTF-8')
+
+    def make_prefix(self):
+        if os.path.exists(os.path.join(self.prefix, 'system.reg')):
+            return
+        print('making the Wine prefix', file=sys.stderr)
+        environment = self.environment
+        environment.pop('DISPLAY', None)
+        subprocess.run([WINE, 'wineboot', '-i'], env=environment, timeout=300, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, '-w'], env=environment, timeout=300, check=True)
+
+    def unique_title(self):
+        self.counter += 1
+        return f'Bench target {os.getpid()} {self.counter}'
+
+    def start_target(self, title):
+        target = subprocess.Popen([WINE, self.target, title], stdout=subprocess.PIPE,
+                                  env=self.environment)
+        output = LineReader(target.stdout)
+        try:
+            output.line(START_DEADLINE, 'target window')
+        except Hung:
+            stop(target)
+            raise
+        return target, output
+
+    def run_once(self, waiter_name, end):
+        """The figures of one wait that the target's end (closed or emptied) ends."""
+        title = self.unique_title()
+        target, target_output = self.start_target(title)
+        waiter = None
+        try:
+            # dunmoral reports nothing: its taskbar entry says when it waits.
+            if waiter_name == 'dunmoral':
+                self.session.send('find', 'waiting for ' + title)
+            waiter = Waiter([WINE, self.programs[waiter_name], title], self.environment)
+            if waiter_name == 'dunmoral':
+                if self.session.answer() != 'found':
+                    raise Hung('no "waiting for" window')
+            else:
+                waiter.output.line(START_DEADLINE, 'waiting')
+            waiting = time.monotonic_ns()
+            time.sleep(SETTLE_SECONDS)
+            cpu, server_cpu = measure_cpu([waiter.process.pid, self.session.server_pid],
+                                          WAIT_SECONDS)
+            # The end comes at any point of the waiter's poll interval.
+            time.sleep(random.uniform(0, POLL_SECONDS))
+            self.session.send(ENDS[end], title)
+            gone = int(target_output.line(END_DEADLINE, end).split()[1])
+            waiter.join(END_DEADLINE)
+            # Whether the driver's hook saw the window's event: what Wine delivers.
+            seen = self.session.answer() == 'ok event'
+        except Hung as failure:
+            return failed(waiter, f'{waiter_name}, {end}: {failure}')
+        finally:
+            if waiter:
+                waiter.kill()
+            stop(target)
+            self.session.drain()
+        if waiter.ended_wall // 1_000_000 < gone or cpu is None:
+            print(f'\n  {waiter_name}, {end}: ended before its window went', file=sys.stderr)
+            return {'early': [1]}
+        if waiter.process.returncode != 0:
+            return {'code': [1]}
+        return {
+            'start': [(waiting - waiter.started) / 1e6],
+            'cpu': [cpu],
+            'server': [server_cpu],
+            'rss': [waiter.rusage.ru_maxrss / 1024],
+            end: [waiter.ended_wall / 1e6 - gone],
+            end + ' event': [seen],
+        }
+
+    def not_found_once(self, waiter_name):
+        waiter = Waiter([WINE, self.programs[waiter_name], self.unique_title()], self.environment)
+        try:
+            waiter.join(END_DEADLINE)
+        except Hung as failure:
+            return failed(waiter, f'{waiter_name}, not found: {failure}')
+        finally:
+            waiter.kill()
+        if waiter.process.returncode != 0:
+            return {'code': [1]}
+        return {'notfound': [(waiter.ended - waiter.started) / 1e6]}
+
+    def server_alone(self):
+        """The server's CPU per second with a target window and the idle driver alone."""
+        target, _ = self.start_target(self.unique_title())
+        try:
+            time.sleep(SETTLE_SECONDS)
+            return measure_cpu([self.session.server_pid], WAIT_SECONDS)[0]
+        finally:
+            stop(target)
+
+
+def measure_setting(bench, runs):
+    """The setting's samples, after a round that is not counted: the first Wine programs of a
+    session start its desktop."""
+    for waiter in WAITERS:
+        bench.run_once(waiter, 'closed')
+    samples = measure(bench, runs, WAITERS, ENDS)
+    samples['server alone'] = bench.server_alone()
+    return samples
+
+
+def row(setting, waiter, s):
+    return (f"| {setting} | {WAITERS[waiter]} | {spread(s.get('closed'))} | "
+            f"{spread(s.get('emptied'))} | {mean(s.get('cpu'))} | {mean(s.get('server'))} | "
+            f"{peak(s.get('rss'))} | {p50_p95(s.get('start'))} | "
+            f"{p50_p95(s.get('notfound'))} | {failure_counts(s)} |")
+
+
+def delivered(samples, end):
+    """For each counted run of any waiter: whether the driver's hook saw the end's event."""
+    return [seen for waiter in WAITERS for seen in samples[waiter].get(end + ' event', [])]
+
+
+def verdicts(setting, samples):
+    """Closing ends the target's process, which a wait on it sees; an emptied title is an event
+    only where the hook of the driver saw it."""
+    d, b = samples['dunmoral'], samples['bare']
+    name_changes = delivered(samples, 'emptied')
+    checks = [(f'closed: p95 exit latency {quantile(d.get("closed", []), 95):.0f} ms <= '
+               f'{EVENT_P95_LIMIT_MS} ms (the target\'s process ends)',
+               quantile(d.get('closed', []), 95) <= EVENT_P95_LIMIT_MS)]
+    emptied, bare = quantile(d.get('emptied', []), 95), quantile(b.get('emptied', []), 95)
+    seen = f'name change seen by a hook in {sum(name_changes)} of {len(name_changes)} runs'
+    if name_changes and all(name_changes):
+        checks.append((f'emptied: p95 exit latency {emptied:.0f} ms <= {EVENT_P95_LIMIT_MS} ms '
+                       f'({seen})', emptied <= EVENT_P95_LIMIT_MS))
+    else:
+        checks.append((f'emptied: p95 exit latency {emptied:.0f} ms <= the bare poller\'s '
+                       f'{bare:.0f} ms ({seen})', emptied <= bare))
+    failures = failure_total(d)
+    checks.append((f'runs that ended early, hung or failed: {failures}', failures == 0))
+    return [verdict(setting, text, met) for text, met in checks]
+
+
+def report(results, clock, runs, note):
+    wine = subprocess.run([WINE, '--version'], capture_output=True, text=True,
+                          check=False).stdout.strip()
+    facts = [f'{wine}, the win64 release build; {runs} runs per waiter, end and setting, '
+             f'interleaved; run with `bench/latency-wine/run.sh --runs {runs}`']
+    if note:
+        facts.append(note)
+    print(header('Wait latency and cost of the Windows program under Wine', clock, facts))
+    print('Exit latency runs from the target\'s own stamp (its window destroyed by a close, or'
+          '\nits title emptied by WM_SETTEXT; Windows system clock) to the moment the kernel'
+          '\nreports the end of the waiter\'s Wine process, as a calling script sees it. CPU is'
+          '\ntaken over 1 s of waiting after a settling 0.3 s: the waiter\'s own (all threads)'
+          '\nand the prefix\'s wineserver\'s over the same second. Start to waiting ends when a'
+          '\nwindow titled "waiting for <title>" exists (dunmoral.exe, seen by the driver'
+          '\'s\nFindWindowA every 1 ms) or when the poller reports its first check. Times in ms'
+          '\n(p50 / p95 / max); a run that ended before its window went, was killed at a'
+          '\ndeadline or exited non-zero gives no figures and is counted. The bare poller'
+          '\n(FindWindowA once, GetWindowTextA on a 50 ms SetTimer tick) is the floor of a'
+          '\n50 ms poll.\n')
+    print('| setting | waiter | exit latency, closed | exit latency, title emptied | '
+          'CPU ms/s waiting | wineserver CPU ms/s | peak RSS MB | start to waiting p50 / p95 | '
+          'exit when not found p50 / p95 | early / killed / non-zero exit |')
+    print('|---|---|---|---|---|---|---|---|---|---|')
+    for setting, samples in results.items():
+        for waiter in WAITERS:
+            print(row(setting, waiter, samples[waiter]))
+    print()
+    for setting, samples in results.items():
+        alone = samples['server alone']
+        events = ', '.join(f'{"destroy" if end == "closed" else "name change"} '
+                           f'{sum(seen)} of {len(seen)}'
+                           for end, seen in ((end, delivered(samples, end)) for end in ENDS))
+        print(f'- {setting}: the wineserver alone with a target window: '
+              f'{"-" if alone is None else f"{alone:.2f}"} ms/s; the WinEvents of the target '
+              f'that reached an out-of-context hook in another process: {events}')
+    print()
+    for setting, samples in results.items():
+        print('\n'.join(verdicts(setting, samples)))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--build', required=True, help='build directory with the programs')
+    parser.add_argument('--runs', type=int, default=6, help='runs per waiter, end and setting')
+    parser.add_argument('--note', help='a line for the report, e.g. the commit it follows')
+    arguments = parser.parse_args()
+    bench = Bench(arguments.build)
+    results, clock = {}, RunClock()
+    try:
+        bench.make_prefix()
+        for setting, window_manager in (('Xvfb + openbox', True), ('Xvfb, no window manager',
+                                                                    False)):
+            print(f'{setting}:', file=sys.stderr)
+            session = XSession(window_manager)
+            try:
+                bench.session = WineSession(bench.prefix, bench.environment, bench.driver)
+                try:
+                    results[setting] = measure_setting(bench, arguments.runs)
+                finally:
+                    bench.session.close()
+            finally:
+                session.close()
+    except (Hung, subprocess.SubprocessError) as failure:  # the session did not come up
+        sys.exit(f'latency_wine.py: {failure}')
+    report(results, clock, arguments.runs, arguments.note)
+
+
+if __name__ == '__main__':
+    main()
