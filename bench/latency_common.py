@@ -10,6 +10,7 @@ import select
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -19,6 +20,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 class Hung(Exception):
     """A wait that reached its deadline."""
+
+
+class TargetMissing(Hung):
+    """The target window of a run did not come up: the run is skipped, not counted."""
 
 
 def find_program(build, name, hint):
@@ -143,12 +148,15 @@ def cpu_nanoseconds(pid):
 
 
 class Waiter:
-    """A waiter process whose end is taken the moment the kernel reports it, on the monotonic
-    and on the system clock (a Windows program stamps its events on the latter)."""
+    """A process whose end is taken the moment the kernel reports it, on the monotonic and on
+    the system clock (a Windows program stamps its events on the latter). Its standard error
+    goes to `log` (a file) when given."""
 
-    def __init__(self, command, environment):
+    def __init__(self, command, environment, log=None):
         self.started = time.monotonic_ns()
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, env=environment)
+        self.name = os.path.basename(command[1] if command[0].endswith('wine64') else command[0])
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log,
+                                        env=environment)
         self.output = LineReader(self.process.stdout)
         self.ended = self.ended_wall = self.rusage = None
         self.thread = threading.Thread(target=self.reap)
@@ -159,21 +167,39 @@ class Waiter:
         self.ended, self.ended_wall = time.monotonic_ns(), time.time_ns()
         self.process.returncode = os.waitstatus_to_exitcode(status)
 
-    def cpu(self):
-        return None if self.ended is not None else cpu_nanoseconds(self.process.pid)
-
     def join(self, seconds):
         """Waits for the end; a waiter still running at the deadline is killed: Hung."""
         self.thread.join(seconds)
         if self.thread.is_alive():
             self.kill()
-            raise Hung(f'{os.path.basename(self.process.args[0])} did not end')
+            raise Hung(f'{self.name} did not end')
 
-    def kill(self):
+    def kill(self, grace_seconds=0):
+        """Ends the process if it still runs: asked first when a grace time is given."""
+        if self.thread.is_alive() and grace_seconds:
+            self.process.terminate()
+            self.thread.join(grace_seconds)
         if self.thread.is_alive():
             self.process.kill()
             self.thread.join()
         self.process.stdout.close()
+
+
+class ErrorLogs:
+    """One file per waiter for what it writes to standard error, summed up in the report."""
+
+    def __init__(self, names):
+        self.files = {name: tempfile.TemporaryFile() for name in names}
+
+    def summary(self, labels):
+        lines = []
+        for name, log in self.files.items():
+            log.seek(0)
+            text = log.read().decode(errors='replace').splitlines()
+            if text:
+                lines.append(f'- {labels[name]} wrote {len(text)} lines to standard error, the '
+                             f'first: `{text[0].strip()}`')
+        return lines
 
 
 def measure_cpu(pids, seconds):
@@ -207,12 +233,27 @@ def measure(bench, runs, waiters, ends):
     for run in range(runs):
         for end in ends:
             for waiter in waiters:
-                add(waiter, bench.run_once(waiter, end))
+                add(waiter, run_or_skip(bench, waiter, end))
         for waiter in waiters:
             add(waiter, bench.not_found_once(waiter))
         print(f'  run {run + 1}/{runs}', file=sys.stderr, end='\r')
     print(file=sys.stderr)
     return samples
+
+
+def run_or_skip(bench, waiter, end):
+    """One run's figures; none, and one skip, when its target window did not come up."""
+    try:
+        return bench.run_once(waiter, end)
+    except TargetMissing as failure:
+        print(f'\n  {waiter}, {end}: {failure}; the run is skipped', file=sys.stderr)
+        return {'skipped': [1]}
+
+
+def skipped_runs(results):
+    total = sum(len(s.get('skipped', [])) for samples in results.values()
+                for s in samples.values() if isinstance(s, dict))
+    return [f'- runs skipped because their target window did not come up: {total}'] if total else []
 
 
 FAILURES = ('early', 'killed', 'code')  # ended before its window went, hung, non-zero exit

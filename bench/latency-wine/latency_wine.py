@@ -13,9 +13,10 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # pylint: disable-next=wrong-import-position
-from latency_common import (Hung, LineReader, RunClock, Waiter, XSession, failed, failure_counts,
-                            failure_total, find_program, header, mean, measure, measure_cpu,
-                            p50_p95, peak, quantile, spread, stop, verdict, wait_until)
+from latency_common import (ErrorLogs, Hung, LineReader, RunClock, TargetMissing, Waiter, XSession,
+                            failed, failure_counts, failure_total, find_program, header, mean,
+                            measure, measure_cpu, p50_p95, peak, quantile, run_or_skip,
+                            skipped_runs, spread, stop, verdict, wait_until)
 
 WINE = '/usr/lib/wine/wine64'
 WINESERVER = '/usr/lib/wine/wineserver64'  # the server itself, not the wrapper of "wine"
@@ -31,6 +32,19 @@ EVENT_P95_LIMIT_MS = 20
 
 WAITERS = {'dunmoral': 'dunmoral.exe', 'bare': 'bare poller'}
 ENDS = {'closed': 'close', 'emptied': 'empty'}  # the target's report: the driver's command
+
+METHOD = '''Exit latency runs from the target's own stamp (its window receiving WM_DESTROY after a
+close, or being asked by WM_SETTEXT to empty its title; Windows system clock) to the moment
+the kernel reports the end of the waiter's Wine process, as a calling script sees it; after a
+close also from the end of the target's process, the event that a wait on it sees. CPU is
+taken over 1 s of waiting after a settling 0.3 s: the waiter's own (all threads) and the
+prefix's wineserver's over the same second. Start to waiting ends when a window titled
+"waiting for <title>" exists (dunmoral.exe, seen by the driver's FindWindowA every 1 ms) or
+when the poller reports its first check. Times in ms (p50 / p95 / max); a run that ended
+before its window went, was killed at a deadline or exited non-zero gives no figures and is
+counted. The bare poller (FindWindowA once, GetWindowTextA on a 50 ms SetTimer tick) is the
+floor of a 50 ms poll.
+'''
 
 
 class WineSession:
@@ -100,6 +114,7 @@ class Bench:
         self.prefix = os.path.join(os.path.abspath(build), 'wineprefix')
         self.session = None
         self.counter = 0
+        self.logs = ErrorLogs(WAITERS)
 
     @property
     def environment(self):  # DISPLAY changes with the X session
@@ -121,65 +136,74 @@ class Bench:
         return f'Bench target {os.getpid()} {self.counter}'
 
     def start_target(self, title):
-        target = subprocess.Popen([WINE, self.target, title], stdout=subprocess.PIPE,
-                                  env=self.environment)
-        output = LineReader(target.stdout)
+        target = Waiter([WINE, self.target, title], self.environment)
         try:
-            output.line(START_DEADLINE, 'target window')
-        except Hung:
-            stop(target)
+            target.output.line(START_DEADLINE, 'target window')
+        except Hung as failure:
+            target.kill(grace_seconds=5)
+            raise TargetMissing(failure) from failure
+        return target
+
+    def start_waiter(self, waiter_name, title):
+        """The waiter, once it waits, and the moment it was seen to."""
+        # dunmoral reports nothing: its taskbar entry says when it waits.
+        if waiter_name == 'dunmoral':
+            self.session.send('find', 'waiting for ' + title)
+        waiter = Waiter([WINE, self.programs[waiter_name], title], self.environment,
+                        self.logs.files[waiter_name])
+        try:
+            if waiter_name != 'dunmoral':
+                waiter.output.line(START_DEADLINE, 'waiting')
+            elif self.session.answer() != 'found':
+                raise Hung('no "waiting for" window')
+        except Hung as failure:
+            failure.waiter = waiter
             raise
-        return target, output
+        return waiter, time.monotonic_ns()
 
     def run_once(self, waiter_name, end):
         """The figures of one wait that the target's end (closed or emptied) ends."""
         title = self.unique_title()
-        target, target_output = self.start_target(title)
+        target = self.start_target(title)
         waiter = None
         try:
-            # dunmoral reports nothing: its taskbar entry says when it waits.
-            if waiter_name == 'dunmoral':
-                self.session.send('find', 'waiting for ' + title)
-            waiter = Waiter([WINE, self.programs[waiter_name], title], self.environment)
-            if waiter_name == 'dunmoral':
-                if self.session.answer() != 'found':
-                    raise Hung('no "waiting for" window')
-            else:
-                waiter.output.line(START_DEADLINE, 'waiting')
-            waiting = time.monotonic_ns()
+            waiter, waiting = self.start_waiter(waiter_name, title)
             time.sleep(SETTLE_SECONDS)
             cpu, server_cpu = measure_cpu([waiter.process.pid, self.session.server_pid],
                                           WAIT_SECONDS)
             # The end comes at any point of the waiter's poll interval.
             time.sleep(random.uniform(0, POLL_SECONDS))
             self.session.send(ENDS[end], title)
-            gone = int(target_output.line(END_DEADLINE, end).split()[1])
+            gone = int(target.output.line(END_DEADLINE, end).split()[1])
             waiter.join(END_DEADLINE)
             # Whether the driver's hook saw the window's event: what Wine delivers.
             seen = self.session.answer() == 'ok event'
+            if end == 'closed':
+                target.join(END_DEADLINE)
         except Hung as failure:
-            return failed(waiter, f'{waiter_name}, {end}: {failure}')
+            return failed(waiter or getattr(failure, 'waiter', None),
+                          f'{waiter_name}, {end}: {failure}')
         finally:
+            target.kill(grace_seconds=5)
             if waiter:
                 waiter.kill()
-            stop(target)
             self.session.drain()
         if waiter.ended_wall // 1_000_000 < gone or cpu is None:
             print(f'\n  {waiter_name}, {end}: ended before its window went', file=sys.stderr)
             return {'early': [1]}
         if waiter.process.returncode != 0:
             return {'code': [1]}
-        return {
-            'start': [(waiting - waiter.started) / 1e6],
-            'cpu': [cpu],
-            'server': [server_cpu],
-            'rss': [waiter.rusage.ru_maxrss / 1024],
-            end: [waiter.ended_wall / 1e6 - gone],
-            end + ' event': [seen],
-        }
+        figures = {'start': [(waiting - waiter.started) / 1e6], 'cpu': [cpu],
+                   'server': [server_cpu], 'rss': [waiter.rusage.ru_maxrss / 1024],
+                   end: [waiter.ended_wall / 1e6 - gone], end + ' event': [seen]}
+        if end == 'closed':
+            figures['target exit'] = [target.ended_wall / 1e6 - gone]
+            figures['after exit'] = [(waiter.ended_wall - target.ended_wall) / 1e6]
+        return figures
 
     def not_found_once(self, waiter_name):
-        waiter = Waiter([WINE, self.programs[waiter_name], self.unique_title()], self.environment)
+        waiter = Waiter([WINE, self.programs[waiter_name], self.unique_title()], self.environment,
+                        self.logs.files[waiter_name])
         try:
             waiter.join(END_DEADLINE)
         except Hung as failure:
@@ -192,19 +216,19 @@ class Bench:
 
     def server_alone(self):
         """The server's CPU per second with a target window and the idle driver alone."""
-        target, _ = self.start_target(self.unique_title())
+        target = self.start_target(self.unique_title())
         try:
             time.sleep(SETTLE_SECONDS)
             return measure_cpu([self.session.server_pid], WAIT_SECONDS)[0]
         finally:
-            stop(target)
+            target.kill(grace_seconds=5)
 
 
 def measure_setting(bench, runs):
     """The setting's samples, after a round that is not counted: the first Wine programs of a
     session start its desktop."""
     for waiter in WAITERS:
-        bench.run_once(waiter, 'closed')
+        run_or_skip(bench, waiter, 'closed')
     samples = measure(bench, runs, WAITERS, ENDS)
     samples['server alone'] = bench.server_alone()
     return samples
@@ -212,24 +236,41 @@ def measure_setting(bench, runs):
 
 def row(setting, waiter, s):
     return (f"| {setting} | {WAITERS[waiter]} | {spread(s.get('closed'))} | "
+            f"{spread(s.get('after exit'))} | "
             f"{spread(s.get('emptied'))} | {mean(s.get('cpu'))} | {mean(s.get('server'))} | "
             f"{peak(s.get('rss'))} | {p50_p95(s.get('start'))} | "
             f"{p50_p95(s.get('notfound'))} | {failure_counts(s)} |")
 
 
-def delivered(samples, end):
-    """For each counted run of any waiter: whether the driver's hook saw the end's event."""
-    return [seen for waiter in WAITERS for seen in samples[waiter].get(end + ' event', [])]
+def pooled(samples, key):
+    """One figure of the counted runs of every waiter: e.g. whether the driver's hook saw the
+    end's event ('closed event'), or the target's own exit ('target exit')."""
+    return [value for waiter in WAITERS for value in samples[waiter].get(key, [])]
+
+
+def setting_facts(setting, samples):
+    """What the waiters share: the target's own exit, the server's cost, what Wine delivers."""
+    alone = samples['server alone']
+    events = ', '.join(f'{"destroy" if end == "closed" else "name change"} '
+                       f'{sum(pooled(samples, end + " event"))} of '
+                       f'{len(pooled(samples, end + " event"))}' for end in ENDS)
+    return [f'- {setting}: the target\'s own process ended {spread(pooled(samples, "target exit"))}'
+            ' ms after its close (the floor for a wait on that process)',
+            f'- {setting}: the wineserver alone with a target window: '
+            f'{"-" if alone is None else f"{alone:.2f}"} ms/s',
+            f'- {setting}: the WinEvents of the target that reached an out-of-context hook in '
+            f'another process: {events}']
 
 
 def verdicts(setting, samples):
-    """Closing ends the target's process, which a wait on it sees; an emptied title is an event
-    only where the hook of the driver saw it."""
+    """Closing ends the target's process, an event that Wine delivers to a wait on it: the
+    latency counts from there. An emptied title is an event only where the driver's hook saw
+    it."""
     d, b = samples['dunmoral'], samples['bare']
-    name_changes = delivered(samples, 'emptied')
-    checks = [(f'closed: p95 exit latency {quantile(d.get("closed", []), 95):.0f} ms <= '
-               f'{EVENT_P95_LIMIT_MS} ms (the target\'s process ends)',
-               quantile(d.get('closed', []), 95) <= EVENT_P95_LIMIT_MS)]
+    name_changes = pooled(samples, 'emptied event')
+    after_exit = quantile(d.get('after exit', []), 95)
+    checks = [(f'closed: p95 exit latency after the target\'s process ended {after_exit:.0f} ms '
+               f'<= {EVENT_P95_LIMIT_MS} ms', after_exit <= EVENT_P95_LIMIT_MS)]
     emptied, bare = quantile(d.get('emptied', []), 95), quantile(b.get('emptied', []), 95)
     seen = f'name change seen by a hook in {sum(name_changes)} of {len(name_changes)} runs'
     if name_changes and all(name_changes):
@@ -243,7 +284,7 @@ def verdicts(setting, samples):
     return [verdict(setting, text, met) for text, met in checks]
 
 
-def report(results, clock, runs, note):
+def report(results, clock, runs, note, errors):
     wine = subprocess.run([WINE, '--version'], capture_output=True, text=True,
                           check=False).stdout.strip()
     facts = [f'{wine}, the win64 release build; {runs} runs per waiter, end and setting, '
@@ -251,34 +292,21 @@ def report(results, clock, runs, note):
     if note:
         facts.append(note)
     print(header('Wait latency and cost of the Windows program under Wine', clock, facts))
-    print('Exit latency runs from the target\'s own stamp (its window destroyed by a close, or'
-          '\nits title emptied by WM_SETTEXT; Windows system clock) to the moment the kernel'
-          '\nreports the end of the waiter\'s Wine process, as a calling script sees it. CPU is'
-          '\ntaken over 1 s of waiting after a settling 0.3 s: the waiter\'s own (all threads)'
-          '\nand the prefix\'s wineserver\'s over the same second. Start to waiting ends when a'
-          '\nwindow titled "waiting for <title>" exists (dunmoral.exe, seen by the driver'
-          '\'s\nFindWindowA every 1 ms) or when the poller reports its first check. Times in ms'
-          '\n(p50 / p95 / max); a run that ended before its window went, was killed at a'
-          '\ndeadline or exited non-zero gives no figures and is counted. The bare poller'
-          '\n(FindWindowA once, GetWindowTextA on a 50 ms SetTimer tick) is the floor of a'
-          '\n50 ms poll.\n')
-    print('| setting | waiter | exit latency, closed | exit latency, title emptied | '
+    print(METHOD)
+    print('| setting | waiter | exit latency, closed | the same from the target\'s exit | '
+          'exit latency, title emptied | '
           'CPU ms/s waiting | wineserver CPU ms/s | peak RSS MB | start to waiting p50 / p95 | '
           'exit when not found p50 / p95 | early / killed / non-zero exit |')
-    print('|---|---|---|---|---|---|---|---|---|---|')
+    print('|---|---|---|---|---|---|---|---|---|---|---|')
     for setting, samples in results.items():
         for waiter in WAITERS:
             print(row(setting, waiter, samples[waiter]))
     print()
     for setting, samples in results.items():
-        alone = samples['server alone']
-        events = ', '.join(f'{"destroy" if end == "closed" else "name change"} '
-                           f'{sum(seen)} of {len(seen)}'
-                           for end, seen in ((end, delivered(samples, end)) for end in ENDS))
-        print(f'- {setting}: the wineserver alone with a target window: '
-              f'{"-" if alone is None else f"{alone:.2f}"} ms/s; the WinEvents of the target '
-              f'that reached an out-of-context hook in another process: {events}')
+        print('\n'.join(setting_facts(setting, samples)))
     print()
+    if errors:
+        print('\n'.join(errors) + '\n')
     for setting, samples in results.items():
         print('\n'.join(verdicts(setting, samples)))
 
@@ -307,7 +335,8 @@ def main():
                 session.close()
     except (Hung, subprocess.SubprocessError) as failure:  # the session did not come up
         sys.exit(f'latency_wine.py: {failure}')
-    report(results, clock, arguments.runs, arguments.note)
+    report(results, clock, arguments.runs, arguments.note,
+           bench.logs.summary(WAITERS) + skipped_runs(results))
 
 
 if __name__ == '__main__':

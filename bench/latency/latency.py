@@ -15,9 +15,10 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # pylint: disable-next=wrong-import-position
-from latency_common import (Hung, LineReader, RunClock, Waiter, XSession, failed, failure_counts,
-                            failure_total, find_program, header, mean, measure, measure_cpu,
-                            p50_p95, package_version, peak, quantile, spread, stop, verdict)
+from latency_common import (ErrorLogs, Hung, LineReader, RunClock, TargetMissing, Waiter, XSession,
+                            failed, failure_counts, failure_total, find_program, header, mean,
+                            measure, measure_cpu, p50_p95, package_version, peak, quantile,
+                            skipped_runs, spread, stop, verdict, wait_until)
 
 SETTLE_SECONDS = 0.3  # after the waiter is seen waiting: its first paint is start-up, not waiting
 WAIT_SECONDS = 1.0  # of waiting per run, over which the CPU time is taken
@@ -41,6 +42,17 @@ WAITERS = {'dunmoral': 'dunmoral', 'bare': 'bare poller', 'event': 'event waiter
            'xdotool': 'xdotool loop'}
 ENDS = {'destroyed': signal.SIGTERM, 'emptied': signal.SIGUSR2}
 
+METHOD = '''Exit latency runs from the moment the target window asks for its destruction (or for
+the emptying of its title), as it stamps it on the monotonic clock, to the moment the kernel
+reports the waiter's end. CPU is taken over 1 s of waiting after a settling 0.3 s (all threads,
+and the children it has reaped). Peak RSS is `ru_maxrss`. Start to waiting ends when the
+waiter's taskbar entry reads "waiting for <title>" (dunmoral) or when it reports its first
+check; each waiter starts once the program's own lookup finds the target. Times in ms
+(p50 / p95 / max); a run that ended before its window went, was killed at a deadline or exited
+non-zero gives no figures and is counted. The bare poller is the floor of a 50 ms poll; the
+event waiter (`XSelectInput`, `XNextEvent`) is the limit.
+'''
+
 
 class Bench:
     def __init__(self, build):
@@ -52,6 +64,8 @@ class Bench:
                          'event': program('dunmoral_event_waiter')}
         self.watch = program('dunmoral_watch_name')
         self.watchers = []
+        self.logs = ErrorLogs(WAITERS)
+        self.window_manager = False
         self.runtime = tempfile.mkdtemp(prefix='dunmoral-bench-')
         os.chmod(self.runtime, 0o700)
         self.counter = 0
@@ -74,16 +88,19 @@ class Bench:
         return f'Bench target {os.getpid()} {self.counter}'
 
     def start_target(self, title):
-        """The target window, once the program's own lookup finds it: a window manager lists
-        a new window a moment after it is mapped."""
+        """The target window, once the program's own lookup finds it and a window manager has
+        managed it (set its WM_STATE): openbox lists a new window before it has done so, and
+        a program started in between may not find it again a moment later."""
         target = subprocess.Popen([self.target, title], stdout=subprocess.PIPE)
         output = LineReader(target.stdout)
         try:
-            output.line(START_DEADLINE, 'target window id')
+            window = output.line(START_DEADLINE, 'target window id')
             self.watch_for(title).line(START_DEADLINE, 'target window in the lookup')
-        except Hung:
+            if self.window_manager:
+                wait_until(lambda: has_wm_state(window), START_DEADLINE, 'target not managed')
+        except Hung as failure:
             stop(target)
-            raise
+            raise TargetMissing(failure) from failure
         return target, output
 
     def watch_for(self, title):
@@ -102,7 +119,8 @@ class Bench:
         try:
             # dunmoral reports nothing: its taskbar entry says when it waits.
             watched = self.watch_for('waiting for ' + title) if waiter_name == 'dunmoral' else None
-            waiter = Waiter(self.command(waiter_name, title), self.environment)
+            waiter = Waiter(self.command(waiter_name, title), self.environment,
+                            self.logs.files[waiter_name])
             (watched or waiter.output).line(START_DEADLINE, 'waiting')
             waiting = time.monotonic_ns()
             time.sleep(SETTLE_SECONDS)
@@ -135,7 +153,8 @@ class Bench:
         }
 
     def not_found_once(self, waiter_name):
-        waiter = Waiter(self.command(waiter_name, self.unique_title()), self.environment)
+        waiter = Waiter(self.command(waiter_name, self.unique_title()), self.environment,
+                        self.logs.files[waiter_name])
         try:
             waiter.join(START_DEADLINE)
         except Hung as failure:
@@ -176,21 +195,13 @@ def verdicts(setting, d):
     return [verdict(setting, text, met) for text, met in checks]
 
 
-def report(results, clock, runs, note):
+def report(results, clock, runs, note, errors):
     facts = [f'Qt {package_version("qt6-base-dev")}, {runs} runs per waiter, end and setting, '
              'interleaved; run with `bench/latency/run.sh --runs ' + str(runs) + '`']
     if note:
         facts.append(note)
     print(header('Wait latency and cost on Linux/X11', clock, facts))
-    print('Exit latency runs from the target window\'s destruction (or the emptying of its title),'
-          '\nas the target stamps it after `XSync`, to the moment the kernel reports the waiter\'s'
-          '\nend. CPU is taken over 1 s of waiting after a settling 0.3 s (all threads, and the'
-          '\nchildren it has reaped). Peak RSS is `ru_maxrss`. Start to waiting ends when the'
-          '\nwaiter\'s taskbar entry reads "waiting for <title>" (dunmoral) or when it reports'
-          '\nits first check. Times in ms (p50 / p95 / max); a run that ended before its window'
-          '\nwent, was killed at a deadline or exited non-zero gives no figures and is counted.'
-          '\nThe bare poller is the floor of a 50 ms poll; the event waiter (`XSelectInput`,'
-          '\n`XNextEvent`) is the limit.\n')
+    print(METHOD)
     print('| setting | waiter | exit latency, destroyed | exit latency, title emptied | '
           'CPU ms/s waiting | peak RSS MB | start to waiting p50 / p95 | '
           'exit when not found p50 / p95 | early / killed / non-zero exit |')
@@ -199,6 +210,8 @@ def report(results, clock, runs, note):
         for waiter in WAITERS:
             print(row(setting, waiter, samples[waiter]))
     print()
+    if errors:
+        print('\n'.join(errors) + '\n')
     for setting, samples in results.items():
         print('\n'.join(verdicts(setting, samples['dunmoral'])))
 
@@ -215,13 +228,15 @@ def main():
         for setting, window_manager in (('Xvfb', False), ('Xvfb + openbox', True)):
             print(f'{setting}:', file=sys.stderr)
             session = XSession(window_manager, lambda: maps_a_window(bench.target))
+            bench.window_manager = window_manager
             try:
                 results[setting] = measure(bench, arguments.runs, WAITERS, ENDS)
             finally:
                 session.close()
     except Hung as failure:  # the session or a target window did not come up
         sys.exit(f'latency.py: {failure}')
-    report(results, clock, arguments.runs, arguments.note)
+    report(results, clock, arguments.runs, arguments.note,
+           bench.logs.summary(WAITERS) + skipped_runs(results))
 
 
 def maps_a_window(target_program):
@@ -235,6 +250,12 @@ def maps_a_window(target_program):
         return False
     finally:
         stop(probe)
+
+
+def has_wm_state(window):
+    answer = subprocess.run(['xprop', '-id', window, 'WM_STATE'], capture_output=True,
+                            text=True, check=False).stdout
+    return 'window state' in answer
 
 
 if __name__ == '__main__':
