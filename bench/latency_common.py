@@ -1,6 +1,7 @@
 """What the two latency benchmarks share: an X session on a free display, waiter processes whose
 end the kernel reports, line reads and waits with a deadline, CPU time, quantiles and the
 header that says where and on what a run was made."""
+import argparse
 import datetime
 import glob
 import os
@@ -239,6 +240,29 @@ def measure(bench, runs, waiters, ends):
         print(f'  run {run + 1}/{runs}', file=sys.stderr, end='\r')
     print(file=sys.stderr)
     return samples
+
+
+def time_to_give_up(name, command, environment, log, seconds):
+    """The figures of one start for a title that no window bears: the time to exit."""
+    waiter = Waiter(command, environment, log)
+    try:
+        waiter.join(seconds)
+    except Hung as failure:
+        return failed(waiter, f'{name}, not found: {failure}')
+    finally:
+        waiter.kill()
+    if waiter.process.returncode != 0:
+        return {'code': [1]}
+    return {'notfound': [(waiter.ended - waiter.started) / 1e6]}
+
+
+def parse_arguments(doc, default_runs):
+    parser = argparse.ArgumentParser(description=doc.split('\nUsage:')[0])
+    parser.add_argument('--build', required=True, help='build directory with the programs')
+    parser.add_argument('--runs', type=int, default=default_runs,
+                        help=f'runs per waiter, end and setting ({default_runs})')
+    parser.add_argument('--note', help='a line for the report, e.g. the commit it follows')
+    return parser.parse_args()
 
 
 def run_or_skip(bench, waiter, end):

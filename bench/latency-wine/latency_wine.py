@@ -3,7 +3,6 @@
 waiting costs, beside a bare SetTimer poller, under Xvfb with openbox and without a window
 manager; prints a Markdown report.
 Usage: latency_wine.py --build BUILD_DIRECTORY [--runs N] [--note TEXT]"""
-import argparse
 import os
 import random
 import subprocess
@@ -15,8 +14,9 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # pylint: disable-next=wrong-import-position
 from latency_common import (ErrorLogs, Hung, LineReader, RunClock, TargetMissing, Waiter, XSession,
                             failed, failure_counts, failure_total, find_program, header, mean,
-                            measure, measure_cpu, p50_p95, peak, quantile, run_or_skip,
-                            skipped_runs, spread, stop, verdict, wait_until)
+                            measure, measure_cpu, p50_p95, parse_arguments, peak, quantile,
+                            run_or_skip, skipped_runs, spread, stop, time_to_give_up, verdict,
+                            wait_until)
 
 WINE = '/usr/lib/wine/wine64'
 WINESERVER = '/usr/lib/wine/wineserver64'  # the server itself, not the wrapper of "wine"
@@ -29,6 +29,9 @@ END_DEADLINE = 15  # seconds for a waiter to end once its window has gone
 # Where Wine delivers the event, the program is to end within this; elsewhere it is never to be
 # slower than the bare poller.
 EVENT_P95_LIMIT_MS = 20
+# Start to waiting (p95, ms) and CPU while waiting (ms/s) are to be no worse than with the 50 ms
+# poll alone (bench/results-wine.md measured on 3559119).
+BEFORE = {'Xvfb + openbox': (568, 7.44), 'Xvfb, no window manager': (733, 7.48)}
 
 WAITERS = {'dunmoral': 'dunmoral.exe', 'bare': 'bare poller'}
 ENDS = {'closed': 'close', 'emptied': 'empty'}  # the target's report: the driver's command
@@ -202,17 +205,9 @@ class Bench:
         return figures
 
     def not_found_once(self, waiter_name):
-        waiter = Waiter([WINE, self.programs[waiter_name], self.unique_title()], self.environment,
-                        self.logs.files[waiter_name])
-        try:
-            waiter.join(END_DEADLINE)
-        except Hung as failure:
-            return failed(waiter, f'{waiter_name}, not found: {failure}')
-        finally:
-            waiter.kill()
-        if waiter.process.returncode != 0:
-            return {'code': [1]}
-        return {'notfound': [(waiter.ended - waiter.started) / 1e6]}
+        command = [WINE, self.programs[waiter_name], self.unique_title()]
+        return time_to_give_up(waiter_name, command, self.environment,
+                               self.logs.files[waiter_name], END_DEADLINE)
 
     def server_alone(self):
         """The server's CPU per second with a target window and the idle driver alone."""
@@ -279,6 +274,12 @@ def verdicts(setting, samples):
     else:
         checks.append((f'emptied: p95 exit latency {emptied:.0f} ms <= the bare poller\'s '
                        f'{bare:.0f} ms ({seen})', emptied <= bare))
+    start, cpu = quantile(d.get('start', []), 95), mean(d.get('cpu'))
+    start_before, cpu_before = BEFORE[setting]
+    checks.append((f'p95 start to waiting {start:.0f} ms <= {start_before} ms (the 50 ms poll '
+                   'alone)', start <= start_before))
+    checks.append((f'CPU {cpu} ms/s <= {cpu_before} ms/s (the 50 ms poll alone)',
+                   d.get('cpu') and float(cpu) <= cpu_before))
     failures = failure_total(d)
     checks.append((f'runs that ended early, hung or failed: {failures}', failures == 0))
     return [verdict(setting, text, met) for text, met in checks]
@@ -312,11 +313,7 @@ def report(results, clock, runs, note, errors):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--build', required=True, help='build directory with the programs')
-    parser.add_argument('--runs', type=int, default=6, help='runs per waiter, end and setting')
-    parser.add_argument('--note', help='a line for the report, e.g. the commit it follows')
-    arguments = parser.parse_args()
+    arguments = parse_arguments(__doc__, default_runs=6)
     bench = Bench(arguments.build)
     results, clock = {}, RunClock()
     try:

@@ -2,7 +2,6 @@
 """Measures how fast a waiter notices that a window has gone, and what waiting costs, under
 Xvfb without and with openbox; prints a Markdown report.
 Usage: latency.py --build BUILD_DIRECTORY [--runs N] [--note TEXT]"""
-import argparse
 import os
 import random
 import signal
@@ -17,8 +16,9 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # pylint: disable-next=wrong-import-position
 from latency_common import (ErrorLogs, Hung, LineReader, RunClock, TargetMissing, Waiter, XSession,
                             failed, failure_counts, failure_total, find_program, header, mean,
-                            measure, measure_cpu, p50_p95, package_version, peak, quantile,
-                            skipped_runs, spread, stop, verdict, wait_until)
+                            measure, measure_cpu, p50_p95, package_version, parse_arguments, peak,
+                            quantile, skipped_runs, spread, stop, time_to_give_up, verdict,
+                            wait_until)
 
 SETTLE_SECONDS = 0.3  # after the waiter is seen waiting: its first paint is start-up, not waiting
 WAIT_SECONDS = 1.0  # of waiting per run, over which the CPU time is taken
@@ -153,17 +153,8 @@ class Bench:
         }
 
     def not_found_once(self, waiter_name):
-        waiter = Waiter(self.command(waiter_name, self.unique_title()), self.environment,
-                        self.logs.files[waiter_name])
-        try:
-            waiter.join(START_DEADLINE)
-        except Hung as failure:
-            return failed(waiter, f'{waiter_name}, not found: {failure}')
-        finally:
-            waiter.kill()
-        if waiter.process.returncode != 0:
-            return {'code': [1]}
-        return {'notfound': [(waiter.ended - waiter.started) / 1e6]}
+        return time_to_give_up(waiter_name, self.command(waiter_name, self.unique_title()),
+                               self.environment, self.logs.files[waiter_name], START_DEADLINE)
 
 
 
@@ -217,11 +208,7 @@ def report(results, clock, runs, note, errors):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('--build', required=True, help='build directory with the programs')
-    parser.add_argument('--runs', type=int, default=8, help='runs per waiter, end and setting')
-    parser.add_argument('--note', help='a line for the report, e.g. the commit it follows')
-    arguments = parser.parse_args()
+    arguments = parse_arguments(__doc__, default_runs=8)
     bench = Bench(arguments.build)
     results, clock = {}, RunClock()
     try:
