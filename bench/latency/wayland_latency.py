@@ -4,6 +4,8 @@ window closes or empties its title, what waiting costs, and how fast it ends whe
 bears the title; prints a Markdown table. Usage: wayland_latency.py --build DIR [--runs N]"""
 import argparse
 import os
+import random
+import signal
 import shutil
 import statistics
 import subprocess
@@ -11,7 +13,37 @@ import sys
 import tempfile
 import time
 
-from latency import Waiter, end_and_measure, find_program, quantile
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from latency_common import Waiter, cpu_nanoseconds, find_program, quantile  # noqa: E402
+
+SETTLE_SECONDS = 0.3  # after the waiter is seen waiting: its first paint is start-up, not waiting
+WAIT_SECONDS = 1.0  # of waiting per run, over which the CPU time is taken
+POLL_SECONDS = 0.05
+END_DEADLINE = 5  # seconds for a waiter to end once its window has gone
+
+
+def end_and_measure(waiter, target, end, waiting):
+    """Takes the waiter's CPU time over a second of waiting, then ends the target window
+    ('destroyed' or 'emptied') and takes the time until the waiter has ended. The figures of
+    the run, or None when the waiter ended before its window went."""
+    time.sleep(SETTLE_SECONDS)
+    cpu_before, measured_from = cpu_nanoseconds(waiter.process.pid), time.monotonic_ns()
+    time.sleep(WAIT_SECONDS)
+    cpu_after, measured_to = cpu_nanoseconds(waiter.process.pid), time.monotonic_ns()
+    time.sleep(random.uniform(0, POLL_SECONDS))  # the end comes at any point of a poll
+    target.send_signal(signal.SIGTERM if end == 'destroyed' else signal.SIGUSR2)
+    gone = int(target.stdout.readline().split()[1])
+    waiter.join(END_DEADLINE)
+    target.terminate()
+    target.wait()
+    if waiter.ended < gone or cpu_before is None or cpu_after is None:
+        return None
+    return {
+        'start': (waiting - waiter.started) / 1e6,
+        'cpu': (cpu_after - cpu_before) / (measured_to - measured_from) * 1000,
+        'rss': waiter.rusage.ru_maxrss / 1024,
+        end: (waiter.ended - gone) / 1e6,
+    }
 
 # The program's window module goes beside it.
 PROGRAMS = ('dunmoral', 'dunmoral-window.so', 'dunmoral_wayland_target', 'dunmoral_wayland_probe')
@@ -25,7 +57,8 @@ class SwaySession:
         os.chmod(self.folder, 0o755)
         self.programs = {}
         for name in PROGRAMS:  # where that user can read them
-            self.programs[name] = shutil.copy(find_program(build, name), self.folder)
+            self.programs[name] = shutil.copy(
+                find_program(build, name, 'bench/latency/wayland_run.sh'), self.folder)
         self.runtime = os.path.join(self.folder, 'runtime')
         os.mkdir(self.runtime, 0o700)
         self.user = {}
@@ -76,7 +109,7 @@ def run_once(session, title, end, name):
         raise RuntimeError('the target window did not show')
     if name == 'probe':
         waiter = session.waiter(title, name)
-        if waiter.process.stdout.readline().strip() != b'watching':
+        if waiter.output.line(10, 'watch') != 'watching':
             raise RuntimeError('the probe did not start watching')
         waiting = time.monotonic_ns()
     else:
@@ -107,7 +140,7 @@ def measure(session, runs):
                     samples[name].setdefault(key, []).append(value)
         for name in WAITERS:
             waiter = session.waiter(f'No such window {os.getpid()} {run}', name)
-            waiter.join()
+            waiter.join(END_DEADLINE)
             samples[name].setdefault('notfound', []).append(
                 (waiter.ended - waiter.started) / 1e6)
         print(f'  run {run + 1}/{runs}', file=sys.stderr, end='\r')
