@@ -326,11 +326,11 @@ const NativeControl* MainWindow::ControlByWindow(HWND window) const {
 void RunMessageLoop(HWND dialogWindow, WindowWatch& watch, const std::function<void()>& checkNow) {
     MSG message{};
     for (;;) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return;
-            if (dialogWindow && IsDialogMessageA(dialogWindow, &message)) continue;
+            if (dialogWindow && IsDialogMessageW(dialogWindow, &message)) continue;
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
         // Hook events came in while messages were retrieved: one check for all of them.
         if (watch.TakeChange()) {
