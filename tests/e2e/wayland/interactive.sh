@@ -22,6 +22,9 @@ switch_to "wait for program terminating"
 type_keys -M alt c -m alt
 for title in "$FIRST" "$SECOND"; do
     switch_to "$title"
+    # The program takes the active window from its queue once it has lost the focus; nothing
+    # outside shows when it has, so it is given a moment before the focus comes back to it.
+    sleep 0.5
     switch_to "wait for program terminating"
 done
 

@@ -86,5 +86,5 @@ focus() { as_user swaymsg "[title=\"^$1\$\"] focus" >/dev/null; }
 
 # type_keys WTYPE_ARGUMENTS...: keys typed into the focused window. Qt takes its window's
 # activation from the queue after the focus has come, and a mnemonic typed before then finds no
-# active window: the keys wait a moment, as a user's would.
+# active window: the keys wait a moment, as a user's would (longer on a busy machine).
 type_keys() { as_user wtype -s 200 "$@"; }
