@@ -271,7 +271,7 @@ void TMainForm::GetHandle() {
 
 void TMainForm::eMailValClick(const TLabel& Sender) {
     const std::string url = "mailto:" + Sender.Text() + " ? subject=" + ProgramName;
-    services_.desktop.ShellOpen(nativeHandle_, url, "", SW_SHOWNORMAL);
+    services_.desktop.OpenUrl(url);
 }
 
 void TMainForm::InternetValClick(const TLabel& Sender) {
@@ -284,13 +284,14 @@ void TMainForm::InternetValClick(const TLabel& Sender) {
                              ReleaseMonth, ReleaseDay, newer, settings_.upperCase);
     bool download = false;
     if (!checked) {
-        desktop.ShowMessageBox("Could not check the release of this program.", Text(), MB_OK);
+        desktop.ShowMessageBox("Could not check the release of this program.", Text(),
+                               MessageButtons::Ok);
     } else if (newer) {
         download = desktop.ShowMessageBox(
                        "There is a new release of this program! Would you like to download it now?",
-                       Text(), MB_YESNO) == IDYES;
+                       Text(), MessageButtons::YesNo) == MessageAnswer::Yes;
     } else {
-        desktop.ShowMessageBox("This program is the latest release.", Text(), MB_OK);
+        desktop.ShowMessageBox("This program is the latest release.", Text(), MessageButtons::Ok);
     }
     // Only a web address goes to the shell: a link to a local file or another scheme found on
     // the page is not opened, and the web address is opened instead.
@@ -300,7 +301,7 @@ void TMainForm::InternetValClick(const TLabel& Sender) {
             zusatz::SafeDownloadUrl(link, zusatz::DownloadPageUrl(settings_.downloadHost));
         if (!url.empty()) target = url;
     }
-    desktop.ShellOpen(nativeHandle_, target, "", SW_SHOWNORMAL);
+    desktop.OpenUrl(target);
 }
 
 void TMainForm::SetTitle(const std::string& Text) {

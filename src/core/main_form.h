@@ -75,8 +75,6 @@ class TMainForm : public TForm {
 
     // The model of a designed control by its name; null for an unknown name.
     TControl* ControlByName(std::string_view name);
-    // The form's own native window, set by the backend once it exists (owner of shell requests).
-    void SetNativeHandle(WindowHandle handle) { nativeHandle_ = handle; }
 
   private:
     void FillAboutLabels();
@@ -91,7 +89,6 @@ class TMainForm : public TForm {
     Services& services_;
     TApplication& application_;
     FormSettings settings_;
-    WindowHandle nativeHandle_ = NoWindow;
     bool quitPosted_ = false;
     int exitCode_ = 0;
     // Limits of a batch start's options, in the clock's milliseconds.

@@ -1,5 +1,5 @@
 // The Windows program's entry: the Win32 platform handed to the shared start-up.
-#include "win32_api.h"
+#include <windows.h>
 
 #include <cstdio>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "wininet_client.h"
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <wininet.h>
 

@@ -1,5 +1,5 @@
 // Fakes of the platform services: a desktop of windows a test can open, retitle and close,
-// a recording shell and message box, a scripted HTTP server and a settable clock.
+// a recording opener and message box, a scripted HTTP server and a settable clock.
 #pragma once
 
 #include <algorithm>
@@ -111,24 +111,23 @@ class FakeDesktop : public Desktop {
   public:
     struct Box {
         std::string message, caption;
-        int flags;
+        MessageButtons buttons;
         bool busyWhileShown;
     };
-    std::vector<std::string> opened;  // files and URLs handed to the shell
-    std::vector<WindowHandle> openOwners;
+    std::vector<std::string> opened;  // addresses handed to the browser or mail program
     std::vector<Box> boxes;
-    int answer = IDYES;  // what the user presses in a box with choices
+    MessageAnswer answer = MessageAnswer::Yes;  // what the user presses in a box with choices
     bool busy = false;
     int quitPosts = 0;
 
-    bool ShellOpen(WindowHandle owner, const std::string& file, const std::string&, int) override {
-        opened.push_back(file);
-        openOwners.push_back(owner);
-        return false;  // the shell fails: nothing may depend on it
+    bool OpenUrl(const std::string& url) override {
+        opened.push_back(url);
+        return false;  // the opener fails: nothing may depend on it
     }
-    int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override {
-        boxes.push_back({message, caption, flags, busy});
-        return flags == MB_YESNO ? answer : IDOK;
+    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
+                                 MessageButtons buttons) override {
+        boxes.push_back({message, caption, buttons, busy});
+        return buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;
     }
     void SetBusyCursor(bool isBusy) override { busy = isBusy; }
     void PostQuitMessage() override { ++quitPosts; }

@@ -535,12 +535,10 @@ TEST(MainForm, WaitEndsCaptureMode) {
 TEST(MainForm, MailLinkOpensADraftToTheShownAddress) {
     Harness h;
     h.StartInteractive();
-    h.form->SetNativeHandle(0x42);
     h.form->eMailVal.SetText("a b@example.org");
     h.form->eMailVal.Click();
     ASSERT_EQ(h.fake.desktop.opened.size(), 1u);
     EXPECT_EQ(h.fake.desktop.opened[0], "mailto:a b@example.org ? subject=Dunmoral");
-    EXPECT_EQ(h.fake.desktop.openOwners[0], 0x42u);
     EXPECT_TRUE(h.fake.desktop.boxes.empty());
 }
 
@@ -557,28 +555,32 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
     struct Case {
         const char* name;
         std::optional<std::string> page;
-        int answer;
+        MessageAnswer answer;
         std::string box;
-        int flags;
+        MessageButtons buttons;
         std::string opened;
     };
     const std::vector<Case> cases{
-        {"fetch fails", std::nullopt, IDYES, "Could not check the release of this program.", MB_OK,
+        {"fetch fails", std::nullopt, MessageAnswer::Yes,
+         "Could not check the release of this program.", MessageButtons::Ok, web},
+        {"date cannot be split though the day differs", DownloadPage("12.05.2012"),
+         MessageAnswer::Yes, "Could not check the release of this program.", MessageButtons::Ok,
          web},
-        {"date cannot be split though the day differs", DownloadPage("12.05.2012"), IDYES,
-         "Could not check the release of this program.", MB_OK, web},
-        {"same date", DownloadPage("6. Mai 2012"), IDYES, "This program is the latest release.",
-         MB_OK, web},
-        {"newer, Yes", DownloadPage("14. Juli 2013"), IDYES, newRelease, MB_YESNO, download},
-        {"newer, No", DownloadPage("14. Juli 2013"), IDNO, newRelease, MB_YESNO, web},
-        {"newer, link to a folder", DownloadPage("1. Mai 2013", "/files/d.exe"), IDYES, newRelease,
-         MB_YESNO, "http://www.example.org/files/d.exe"},
-        {"newer, link to a local file", DownloadPage("1. Mai 2013", "file:///C:/x.exe"), IDYES,
-         newRelease, MB_YESNO, web},
+        {"same date", DownloadPage("6. Mai 2012"), MessageAnswer::Yes,
+         "This program is the latest release.", MessageButtons::Ok, web},
+        {"newer, Yes", DownloadPage("14. Juli 2013"), MessageAnswer::Yes, newRelease,
+         MessageButtons::YesNo, download},
+        {"newer, No", DownloadPage("14. Juli 2013"), MessageAnswer::No, newRelease,
+         MessageButtons::YesNo, web},
+        {"newer, link to a folder", DownloadPage("1. Mai 2013", "/files/d.exe"), MessageAnswer::Yes,
+         newRelease, MessageButtons::YesNo, "http://www.example.org/files/d.exe"},
+        {"newer, link to a local file", DownloadPage("1. Mai 2013", "file:///C:/x.exe"),
+         MessageAnswer::Yes, newRelease, MessageButtons::YesNo, web},
         {"newer, link with bytes a URL may not hold", DownloadPage("1. Mai 2013", "/a b`$.exe"),
-         IDYES, newRelease, MB_YESNO, "http://www.example.org/a%20b%60$.exe"},
+         MessageAnswer::Yes, newRelease, MessageButtons::YesNo,
+         "http://www.example.org/a%20b%60$.exe"},
         {"newer, link of 140 KB", DownloadPage("1. Mai 2013", "/" + std::string(140 * 1024, 'x')),
-         IDYES, newRelease, MB_YESNO, web},
+         MessageAnswer::Yes, newRelease, MessageButtons::YesNo, web},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -589,7 +591,7 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
         h.form->InternetVal.Click();
         ASSERT_EQ(h.fake.desktop.boxes.size(), 1u);
         EXPECT_EQ(h.fake.desktop.boxes[0].message, c.box);
-        EXPECT_EQ(h.fake.desktop.boxes[0].flags, c.flags);
+        EXPECT_EQ(h.fake.desktop.boxes[0].buttons, c.buttons);
         EXPECT_EQ(h.fake.desktop.boxes[0].caption, Idle);
         EXPECT_TRUE(h.fake.desktop.boxes[0].busyWhileShown);
         EXPECT_FALSE(h.fake.desktop.busy) << "the cursor is back after the shell was asked";
