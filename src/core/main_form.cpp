@@ -66,7 +66,7 @@ void TMainForm::ApplyDesign() {
         if (design.defaultButton) SetDefaultButton(&Warten);
     }
     // A shell script runs the program by its bare name; only a Windows batch needs "start /wait".
-    if (!settings_.batchExample) {
+    if (!settings_.platform.batchExample) {
         Label1.SetText("for use in shell scripts");
         Label3.SetText("");
     }
@@ -135,9 +135,10 @@ void TMainForm::FillAboutLabels() {
 // wait for.
 void TMainForm::ReadArgument() {
     CommandLineSource& commandLine = services_.commandLine;
-    MyName.SetText(zusatz::ExeBaseName(commandLine.ModulePath()));
+    MyName.SetText(
+        zusatz::ExeBaseName(commandLine.ModulePath(), settings_.platform.pathSeparators));
     TargetHandle = NoWindow;
-    const CommandRequest request = ReadRequest(commandLine, settings_.windowsOptions);
+    const CommandRequest request = ReadRequest(commandLine, settings_.platform.windowsOptions);
     if (request.request == Request::Wait) AppName.SetText(request.title);
     if (!AppName.Text().empty())
         TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
@@ -281,7 +282,7 @@ void TMainForm::InternetValClick(const TLabel& Sender) {
     bool newer = false;
     const bool checked =
         zusatz::CheckRelease(services_.http, settings_.downloadHost, link, ReleaseYear,
-                             ReleaseMonth, ReleaseDay, newer, settings_.upperCase);
+                             ReleaseMonth, ReleaseDay, newer, settings_.platform.upperCase);
     bool download = false;
     if (!checked) {
         desktop.ShowMessageBox("Could not check the release of this program.", Text(),

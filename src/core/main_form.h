@@ -10,6 +10,7 @@
 
 #include "contacts.h"
 #include "form_design.h"
+#include "platform_facts.h"
 #include "release_check.h"
 #include "services.h"
 #include "time_text.h"
@@ -22,11 +23,7 @@ struct FormSettings {
     copyrite::ContactStrings contacts;
     brenutil::TimeFormat timeFormat;
     std::string downloadHost;
-    // The command example names "start /wait" as a Windows batch does; a shell runs the bare name.
-    bool batchExample = true;
-    // Options are also written the Windows way ("/?", "/appear:S").
-    bool windowsOptions = false;
-    zusatz::UpperCaseFn upperCase = zusatz::AsciiUpperCase;
+    PlatformFacts platform;
 };
 
 namespace zusatz {

@@ -40,7 +40,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     {
         dunmoral::win32::Win32CommandLine commandLine;
         MessageBoxConsole console;
-        if (const auto code = dunmoral::AnswerRequest(commandLine, true, console)) return *code;
+        if (const auto code =
+                dunmoral::AnswerRequest(commandLine, dunmoral::win32::Win32Facts(), console))
+            return *code;
     }
     try {
         dunmoral::win32::Win32Platform platform;

@@ -38,8 +38,8 @@ brenutil::LocaleFacts Win32Platform::RefreshLocale() {
     return win32::RefreshLocale();
 }
 
-zusatz::UpperCaseFn Win32Platform::UpperCase() {
-    return AnsiUpperCase;
+PlatformFacts Win32Facts() {
+    return {"\\:", true, true, AnsiUpperCase};
 }
 
 // The controls come to life only here, once start-up has decided that there is a window.

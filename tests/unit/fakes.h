@@ -62,21 +62,11 @@ class FakeCommandLine : public CommandLineSource {
   public:
     std::optional<std::vector<std::string>> shellArguments;
     std::string savedCommandLine;
-#ifdef DUNMORAL_WINDOWS_PATHS
-    std::string modulePath = "C:\\Program Files\\Dunmoral\\dunmoral.exe";
-#else
     std::string modulePath = "/usr/local/bin/dunmoral";
-#endif
 
-    std::optional<std::vector<std::string>> ShellArguments() override {
-        return shellArguments;
-    }
-    std::string SavedCommandLine() override {
-        return savedCommandLine;
-    }
-    std::string ModulePath() override {
-        return modulePath;
-    }
+    std::optional<std::vector<std::string>> ShellArguments() override { return shellArguments; }
+    std::string SavedCommandLine() override { return savedCommandLine; }
+    std::string ModulePath() override { return modulePath; }
 };
 
 class FakeHttpResponse : public HttpResponse {

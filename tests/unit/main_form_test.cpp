@@ -22,6 +22,7 @@ struct Harness {
     FakeServices fake;
     TApplication application;
     std::unique_ptr<TMainForm> form;
+    PlatformFacts platform;
 
     void Start(std::optional<Args> shellArguments) {
         fake.commandLine.shellArguments = std::move(shellArguments);
@@ -30,6 +31,7 @@ struct Harness {
                              "555",    "556",    "me@example.org", "http://www.example.org"};
         settings.timeFormat = {"hh:mm:ss", ":", "am", "pm"};
         settings.downloadHost = "www.example.org";
+        settings.platform = platform;
         form = std::make_unique<TMainForm>(fake.services, application, settings);
         form->ReadParam();
     }
@@ -81,6 +83,24 @@ TEST(MainForm, CommandLinesThatOpenTheInteractiveWindow) {
         EXPECT_EQ(h.form->State(), WindowState::Normal);
         EXPECT_EQ(h.fake.desktop.quitPosts, 0);
         EXPECT_TRUE(h.fake.windows.lookups.empty()) << "nothing is looked up";
+    }
+}
+
+TEST(MainForm, ProgramNameFollowsThePlatformsPathSeparators) {
+    struct Case {
+        std::string modulePath, separators, name;
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/dunmoral", "/", "dunmoral"},
+        {R"(C:\Program Files\Dunmoral\Dunmoral.exe)", "\\:", "Dunmoral"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modulePath);
+        Harness h;
+        h.fake.commandLine.modulePath = c.modulePath;
+        h.platform.pathSeparators = c.separators;
+        h.StartInteractive();
+        EXPECT_EQ(h.form->MyName.Text(), c.name);
     }
 }
 
