@@ -52,6 +52,16 @@ class HttpResponse {
     virtual int Read(char* buffer, int size) = 0;
 };
 
+// What one fetch may cost at most, so that a dead or hostile server can neither freeze the
+// program nor exhaust its memory. Hitting a limit fails the fetch (or the read at that point).
+// One decision for every platform: the release page is a few KB, fetched while the user waits.
+struct HttpLimits {
+    std::int64_t connectMilliseconds = 10'000;
+    std::int64_t stalledMilliseconds = 10'000;  // no byte sent or received for this long
+    std::int64_t totalMilliseconds = 20'000;    // from the request to the body's last byte
+    std::int64_t maxBodyBytes = 16LL * 1024 * 1024;
+};
+
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
