@@ -605,7 +605,7 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.fake.http.body = c.page;
+        h.fake.http.SetBody(c.page);
         h.fake.desktop.answer = c.answer;
         h.StartInteractive();
         h.form->InternetVal.Click();
@@ -617,8 +617,8 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
         EXPECT_FALSE(h.fake.desktop.busy) << "the cursor is back after the shell was asked";
         ASSERT_EQ(h.fake.desktop.opened.size(), 1u);
         EXPECT_EQ(h.fake.desktop.opened[0], c.opened);
-        EXPECT_EQ(h.fake.http.requestedUrls,
-                  std::vector<std::string>{"http://www.example.org/downl1de.htm"});
+        EXPECT_EQ(h.fake.http.requests,
+                  std::vector<std::string>{"http://www.example.org/downl1de.htm GetHtml"});
     }
 }
 
