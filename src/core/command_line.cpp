@@ -6,12 +6,6 @@
 
 namespace dunmoral::zusatz {
 
-#ifdef DUNMORAL_WINDOWS_PATHS
-const char* const PathSeparators = "\\:";
-#else
-const char* const PathSeparators = "/";
-#endif
-
 namespace {
 
 // The working values of one split. Backslashes and quote marks are held back in the two

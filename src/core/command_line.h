@@ -20,11 +20,8 @@ std::int32_t ArgCount(CommandLineSource& source);
 // Argument Index: 0 is the program file's full path; out of range gives the empty text.
 std::string ArgStr(CommandLineSource& source, std::int32_t Index);
 
-// The path separators of the platform the build runs on: "\\:" on Windows, "/" elsewhere.
-extern const char* const PathSeparators;
-
-// The file name of `path` without folder and extension: the part after the last separator,
-// cut before its last dot.
-std::string ExeBaseName(const std::string& path, const std::string& separators = PathSeparators);
+// The file name of `path` without folder and extension: the part after the last of the
+// platform's path `separators`, cut before its last dot.
+std::string ExeBaseName(const std::string& path, const std::string& separators);
 
 }  // namespace dunmoral::zusatz

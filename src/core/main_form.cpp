@@ -66,7 +66,7 @@ void TMainForm::ApplyDesign() {
         if (design.defaultButton) SetDefaultButton(&Warten);
     }
     // A shell script runs the program by its bare name; only a Windows batch needs "start /wait".
-    if (!settings_.batchExample) {
+    if (!settings_.platform.batchExample) {
         Label1.SetText("for use in shell scripts");
         Label3.SetText("");
     }
@@ -135,9 +135,10 @@ void TMainForm::FillAboutLabels() {
 // wait for.
 void TMainForm::ReadArgument() {
     CommandLineSource& commandLine = services_.commandLine;
-    MyName.SetText(zusatz::ExeBaseName(commandLine.ModulePath()));
+    MyName.SetText(
+        zusatz::ExeBaseName(commandLine.ModulePath(), settings_.platform.pathSeparators));
     TargetHandle = NoWindow;
-    const CommandRequest request = ReadRequest(commandLine, settings_.windowsOptions);
+    const CommandRequest request = ReadRequest(commandLine, settings_.platform.windowsOptions);
     if (request.request == Request::Wait) AppName.SetText(request.title);
     if (!AppName.Text().empty())
         TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
@@ -271,7 +272,7 @@ void TMainForm::GetHandle() {
 
 void TMainForm::eMailValClick(const TLabel& Sender) {
     const std::string url = "mailto:" + Sender.Text() + " ? subject=" + ProgramName;
-    services_.desktop.ShellOpen(nativeHandle_, url, "", SW_SHOWNORMAL);
+    services_.desktop.OpenUrl(url);
 }
 
 void TMainForm::InternetValClick(const TLabel& Sender) {
@@ -281,16 +282,17 @@ void TMainForm::InternetValClick(const TLabel& Sender) {
     bool newer = false;
     const bool checked =
         zusatz::CheckRelease(services_.http, settings_.downloadHost, link, ReleaseYear,
-                             ReleaseMonth, ReleaseDay, newer, settings_.upperCase);
+                             ReleaseMonth, ReleaseDay, newer, settings_.platform.upperCase);
     bool download = false;
     if (!checked) {
-        desktop.ShowMessageBox("Could not check the release of this program.", Text(), MB_OK);
+        desktop.ShowMessageBox("Could not check the release of this program.", Text(),
+                               MessageButtons::Ok);
     } else if (newer) {
         download = desktop.ShowMessageBox(
                        "There is a new release of this program! Would you like to download it now?",
-                       Text(), MB_YESNO) == IDYES;
+                       Text(), MessageButtons::YesNo) == MessageAnswer::Yes;
     } else {
-        desktop.ShowMessageBox("This program is the latest release.", Text(), MB_OK);
+        desktop.ShowMessageBox("This program is the latest release.", Text(), MessageButtons::Ok);
     }
     // Only a web address goes to the shell: a link to a local file or another scheme found on
     // the page is not opened, and the web address is opened instead.
@@ -300,7 +302,7 @@ void TMainForm::InternetValClick(const TLabel& Sender) {
             zusatz::SafeDownloadUrl(link, zusatz::DownloadPageUrl(settings_.downloadHost));
         if (!url.empty()) target = url;
     }
-    desktop.ShellOpen(nativeHandle_, target, "", SW_SHOWNORMAL);
+    desktop.OpenUrl(target);
 }
 
 void TMainForm::SetTitle(const std::string& Text) {

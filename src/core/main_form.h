@@ -10,6 +10,7 @@
 
 #include "contacts.h"
 #include "form_design.h"
+#include "platform_facts.h"
 #include "release_check.h"
 #include "services.h"
 #include "time_text.h"
@@ -22,11 +23,7 @@ struct FormSettings {
     copyrite::ContactStrings contacts;
     brenutil::TimeFormat timeFormat;
     std::string downloadHost;
-    // The command example names "start /wait" as a Windows batch does; a shell runs the bare name.
-    bool batchExample = true;
-    // Options are also written the Windows way ("/?", "/appear:S").
-    bool windowsOptions = false;
-    zusatz::UpperCaseFn upperCase = zusatz::AsciiUpperCase;
+    PlatformFacts platform;
 };
 
 namespace zusatz {
@@ -75,8 +72,6 @@ class TMainForm : public TForm {
 
     // The model of a designed control by its name; null for an unknown name.
     TControl* ControlByName(std::string_view name);
-    // The form's own native window, set by the backend once it exists (owner of shell requests).
-    void SetNativeHandle(WindowHandle handle) { nativeHandle_ = handle; }
 
   private:
     void FillAboutLabels();
@@ -91,7 +86,6 @@ class TMainForm : public TForm {
     Services& services_;
     TApplication& application_;
     FormSettings settings_;
-    WindowHandle nativeHandle_ = NoWindow;
     bool quitPosted_ = false;
     int exitCode_ = 0;
     // Limits of a batch start's options, in the clock's milliseconds.

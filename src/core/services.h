@@ -52,6 +52,16 @@ class HttpResponse {
     virtual int Read(char* buffer, int size) = 0;
 };
 
+// What one fetch may cost at most, so that a dead or hostile server can neither freeze the
+// program nor exhaust its memory. Hitting a limit fails the fetch (or the read at that point).
+// One decision for every platform: the release page is a few KB, fetched while the user waits.
+struct HttpLimits {
+    std::int64_t connectMilliseconds = 10'000;
+    std::int64_t stalledMilliseconds = 10'000;  // no byte sent or received for this long
+    std::int64_t totalMilliseconds = 20'000;    // from the request to the body's last byte
+    std::int64_t maxBodyBytes = 16LL * 1024 * 1024;
+};
+
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
@@ -59,16 +69,21 @@ class HttpClient {
     virtual std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) = 0;
 };
 
-// The shell, message boxes, the busy cursor and the message loop's quit.
+// The buttons a message box offers, and the one the user pressed.
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// The user's browser and mail program, message boxes, the busy cursor and the loop's quit.
 class Desktop {
   public:
     virtual ~Desktop() = default;
-    // Asks the shell to open a document or URL with the verb "Open"; true on success.
-    virtual bool ShellOpen(WindowHandle owner, const std::string& file,
-                           const std::string& parameters, int showCommand) = 0;
-    // A modal box owned by the main window; returns the code of the button pressed (IDYES ...).
-    virtual int ShowMessageBox(const std::string& message, const std::string& caption,
-                               int flags) = 0;
+    // Hands a web or mail address to the program the user chose for it; true when it was
+    // handed on (whether that program then opened it is not known).
+    virtual bool OpenUrl(const std::string& url) = 0;
+    // A modal box owned by the main window once it exists; a box with Yes and No that is
+    // closed any other way answers No.
+    virtual MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
+                                         MessageButtons buttons) = 0;
     virtual void SetBusyCursor(bool busy) = 0;
     // Asks the message loop to end; returns at once and also works before the loop runs.
     virtual void PostQuitMessage() = 0;

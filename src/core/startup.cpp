@@ -8,8 +8,9 @@
 
 namespace dunmoral {
 
-std::optional<int> AnswerRequest(CommandLineSource& commandLine, bool windowsOptions,
+std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformFacts& facts,
                                  Console& console) {
+    const bool windowsOptions = facts.windowsOptions;
     const CommandRequest request = ReadRequest(commandLine, windowsOptions);
     switch (request.request) {
         case Request::Help:
@@ -34,14 +35,12 @@ int RunProgram(Platform& platform) {
         copyrite::UnscrambleContacts(copyrite::UiIsGerman(brenutil::PrimaryLanguage(locale)));
     settings.timeFormat = brenutil::LongTimeFormat(locale);
     settings.downloadHost = std::string(DownloadHost);
-    settings.batchExample = platform.BatchExample();
-    settings.upperCase = platform.UpperCase();
-    settings.windowsOptions = platform.WindowsOptions();
+    settings.platform = platform.Facts();
 
     Services& services = platform.GetServices();
     TApplication application;
     application.OnException = [&](const std::string& message) {
-        services.desktop.ShowMessageBox(message, application.Text(), MB_OK);
+        services.desktop.ShowMessageBox(message, application.Text(), MessageButtons::Ok);
     };
     TMainForm form(services, application, std::move(settings));
     // An error in the creation handler is reported; start-up goes on with the form as it got.

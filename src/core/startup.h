@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main_form.h"
+#include "platform_facts.h"
 #include "services.h"
 #include "time_text.h"
 
@@ -16,11 +17,7 @@ class Platform {
     // Makes the user's default locale the process's locale and reads the time facts.
     virtual brenutil::LocaleFacts RefreshLocale() = 0;
     virtual Services& GetServices() = 0;
-    // False where the command example is a shell line rather than a Windows batch line.
-    virtual bool BatchExample() { return true; }
-    virtual zusatz::UpperCaseFn UpperCase() { return zusatz::AsciiUpperCase; }
-    // True where options may also be written the Windows way ("/?", "/appear:S").
-    virtual bool WindowsOptions() { return false; }
+    virtual PlatformFacts Facts() = 0;
     // Builds the native window from the form's design, shows it (or only its taskbar entry when
     // the form is minimised) and runs the message loop until a quit message arrives.
     virtual void Run(TApplication& application, TMainForm& form) = 0;
@@ -36,7 +33,7 @@ class Console {
 
 // Answers --help, --version or an unusable command line before any window system is needed:
 // the exit code, or nullopt when the program is to run.
-std::optional<int> AnswerRequest(CommandLineSource& commandLine, bool windowsOptions,
+std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformFacts& facts,
                                  Console& console);
 
 // Locale refresh, contacts unscrambled, form created (ReadParam), loop run unless ReadParam has

@@ -18,16 +18,6 @@ inline constexpr int ReleaseYear = 2012;
 inline constexpr int ReleaseMonth = 5;
 inline constexpr int ReleaseDay = 6;
 
-// Message-box flags and answers, with the values Windows gives them.
-inline constexpr int MB_OK = 0;
-inline constexpr int MB_YESNO = 4;
-inline constexpr int IDOK = 1;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-
-// The show command that both link handlers pass to the shell (Windows' SW_SHOWNORMAL).
-inline constexpr int SW_SHOWNORMAL = 1;
-
 struct TimeOfDay {
     int hour = 0;  // 0..23
     int minute = 0;

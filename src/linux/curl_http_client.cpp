@@ -41,6 +41,11 @@ struct Download {
     std::size_t maxBytes;
 };
 
+// libcurl measures a stalled transfer in whole seconds; a part of one counts as one.
+long StalledSeconds(const HttpLimits& limits) {
+    return std::max<long>(1, static_cast<long>((limits.stalledMilliseconds + 999) / 1000));
+}
+
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* context) {
     auto& download = *static_cast<Download*>(context);
     const std::size_t bytes = size * count;
@@ -68,7 +73,7 @@ std::unique_ptr<HttpResponse> CurlHttpClient::Get(const std::string& url,
                                                   const std::string& agent) {
     const std::unique_ptr<CURL, CurlHandleDeleter> curl(curl_easy_init());
     if (!curl) return nullptr;
-    Download download{{}, limits_.maxBodyBytes};
+    Download download{{}, static_cast<std::size_t>(limits_.maxBodyBytes)};
     CURL* handle = curl.get();
     const auto maxBody = static_cast<curl_off_t>(limits_.maxBodyBytes);
     const bool configured =
@@ -78,10 +83,12 @@ std::unique_ptr<HttpResponse> CurlHttpClient::Get(const std::string& url,
         curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_MAXREDIRS, MaxRedirects) == CURLE_OK &&
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds) == CURLE_OK &&
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT, limits_.totalSeconds) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(limits_.connectMilliseconds)) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(limits_.totalMilliseconds)) == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits_.stalledSeconds) == CURLE_OK &&
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, StalledSeconds(limits_)) == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, maxBody) == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&

@@ -8,13 +8,6 @@
 
 namespace dunmoral::linux_platform {
 
-struct HttpLimits {
-    long connectSeconds = 10;
-    long totalSeconds = 30;
-    long stalledSeconds = 10;  // no byte for this long ends the fetch
-    std::size_t maxBodyBytes = 16 * 1024 * 1024;
-};
-
 class CurlHttpClient final : public HttpClient {
   public:
     explicit CurlHttpClient(HttpLimits limits = {});

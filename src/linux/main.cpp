@@ -16,6 +16,12 @@
 namespace dunmoral::linux_platform {
 namespace {
 
+// POSIX paths; a shell script runs the program by its name and the quoted title, with the
+// options written the POSIX way.
+PlatformFacts LinuxFacts() {
+    return {"/", false, false, zusatz::AsciiUpperCase};
+}
+
 class LinuxPlatform final : public Platform {
   public:
     // `x11` is the X11 service when it is the one in use, else null.
@@ -28,8 +34,7 @@ class LinuxPlatform final : public Platform {
 
     brenutil::LocaleFacts RefreshLocale() override { return RefreshUserLocale(); }
     Services& GetServices() override { return services_; }
-    // A shell script runs the program by its name and the quoted title.
-    bool BatchExample() override { return false; }
+    PlatformFacts Facts() override { return LinuxFacts(); }
 
     // The toolkit is loaded only here, once start-up has decided that there is a window.
     void Run(TApplication& application, TMainForm& form) override {
@@ -103,7 +108,8 @@ int main(int argc, char** argv) {
     {
         ArgvCommandLine commandLine(argc, argv);
         StandardStreams console;
-        if (const auto code = dunmoral::AnswerRequest(commandLine, false, console)) return *code;
+        if (const auto code = dunmoral::AnswerRequest(commandLine, LinuxFacts(), console))
+            return *code;
     }
     WindowSystems windows;
     if (!OpenWindowSystem(windows)) return 1;

@@ -53,28 +53,21 @@ void EnsureQtApplication(const char* programPath) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dunmoral")));
 }
 
-bool QtDesktop::ShellOpen(WindowHandle /*owner*/, const std::string& file,
-                          const std::string& parameters, int /*showCommand*/) {
-    // xdg-open takes one file or URL and nothing else.
-    if (!parameters.empty()) return false;
-    return SpawnDetached("xdg-open", {file});
+bool QtDesktop::OpenUrl(const std::string& url) {
+    return SpawnDetached("xdg-open", {url});
 }
 
-int QtDesktop::ShowMessageBox(const std::string& message, const std::string& caption, int flags) {
+MessageAnswer QtDesktop::ShowMessageBox(const std::string& message, const std::string& caption,
+                                        MessageButtons buttons) {
     // A box may be needed before the window exists (an error while reading the argument).
     EnsureQtApplication();
-    const bool yesNo = flags == MB_YESNO;
+    const bool yesNo = buttons == MessageButtons::YesNo;
     QMessageBox box(QMessageBox::NoIcon, LiteralWindowTitle(caption), ToQString(message),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, mainWindow_);
     box.setTextFormat(Qt::PlainText);
-    switch (box.exec()) {
-        case QMessageBox::Yes:
-            return IDYES;
-        case QMessageBox::No:
-            return IDNO;
-        default:
-            return IDOK;
-    }
+    const int pressed = box.exec();
+    if (!yesNo) return MessageAnswer::Ok;
+    return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
 void QtDesktop::SetBusyCursor(bool busy) {

@@ -1,4 +1,4 @@
-// The shell, message boxes, the busy cursor and the quit request, for the Qt window.
+// The opener of addresses, message boxes, the busy cursor and the quit request, for the Qt window.
 #pragma once
 
 #include <string>
@@ -24,10 +24,10 @@ class QtDesktop final : public Desktop {
     // The window that owns the message boxes; null before the window exists.
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
 
-    // Hands the URL or file to xdg-open as one argument; true when xdg-open could be started.
-    bool ShellOpen(WindowHandle owner, const std::string& file, const std::string& parameters,
-                   int showCommand) override;
-    int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override;
+    // Hands the address to xdg-open as its one argument; true when xdg-open could be started.
+    bool OpenUrl(const std::string& url) override;
+    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
+                                 MessageButtons buttons) override;
     void SetBusyCursor(bool busy) override;
     // Queued in the loop; one posted before the application exists ends the loop at its start.
     void PostQuitMessage() override;

@@ -57,7 +57,6 @@ void MainWindow::BuildForm() {
     SetTabOrder();
     AttachForm();
     AttachTimer();
-    form_.SetNativeHandle(static_cast<WindowHandle>(winId()));
     SetTaskbarText(application_.Text());
 }
 

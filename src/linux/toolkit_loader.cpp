@@ -45,14 +45,13 @@ Toolkit& ToolkitLoader::Load() {
     CannotLoad(failures);
 }
 
-bool ToolkitLoader::ShellOpen(WindowHandle owner, const std::string& file,
-                              const std::string& parameters, int showCommand) {
-    return Load().GetDesktop().ShellOpen(owner, file, parameters, showCommand);
+bool ToolkitLoader::OpenUrl(const std::string& url) {
+    return Load().GetDesktop().OpenUrl(url);
 }
 
-int ToolkitLoader::ShowMessageBox(const std::string& message, const std::string& caption,
-                                  int flags) {
-    return Load().GetDesktop().ShowMessageBox(message, caption, flags);
+MessageAnswer ToolkitLoader::ShowMessageBox(const std::string& message, const std::string& caption,
+                                            MessageButtons buttons) {
+    return Load().GetDesktop().ShowMessageBox(message, caption, buttons);
 }
 
 void ToolkitLoader::SetBusyCursor(bool busy) {

@@ -15,9 +15,9 @@ class ToolkitLoader final : public Desktop, public HttpClient {
     // The toolkit, loaded now if it is not yet; on failure the program ends with exit code 1.
     Toolkit& Load();
 
-    bool ShellOpen(WindowHandle owner, const std::string& file, const std::string& parameters,
-                   int showCommand) override;
-    int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override;
+    bool OpenUrl(const std::string& url) override;
+    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
+                                 MessageButtons buttons) override;
     void SetBusyCursor(bool busy) override;
     // Needs no toolkit: a quit posted before the loop is handed on when the loop starts.
     void PostQuitMessage() override;

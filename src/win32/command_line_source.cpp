@@ -1,6 +1,6 @@
 #include "command_line_source.h"
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <shellapi.h>
 

@@ -5,34 +5,35 @@
 #include <cstdint>
 
 #include "wide_text.h"
-#include "window_system.h"
 
 namespace dunmoral::win32 {
 
-bool Win32Desktop::ShellOpen(WindowHandle owner, const std::string& file,
-                             const std::string& parameters, int showCommand) {
+bool Win32Desktop::OpenUrl(const std::string& url) {
     // Wide, so that an address with any character reaches the shell as written.
-    const std::wstring wideFile = ToWide(file), wideParameters = ToWide(parameters);
+    const std::wstring wideUrl = ToWide(url);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    // A network share named in the file is connected. Environment variables are not expanded
-    // (no SEE_MASK_DOENVSUBST): the file is a URL, partly taken from a web page, and a
-    // %NAME% in it must not carry the user's environment to a server.
+    // A network share named in the address is connected. Environment variables are not expanded
+    // (no SEE_MASK_DOENVSUBST): the address is partly taken from a web page, and a %NAME% in it
+    // must not carry the user's environment to a server.
     info.fMask = SEE_MASK_CONNECTNETDRV;
-    info.hwnd = ToHwnd(owner);
+    info.hwnd = mainWindow_;
     info.lpVerb = L"Open";
-    info.lpFile = wideFile.c_str();
-    info.lpParameters = parameters.empty() ? nullptr : wideParameters.c_str();
+    info.lpFile = wideUrl.c_str();
+    info.lpParameters = nullptr;
     info.lpDirectory = nullptr;
-    info.nShow = showCommand;
+    info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) return false;
     return reinterpret_cast<std::uintptr_t>(info.hInstApp) > 32;
 }
 
-int Win32Desktop::ShowMessageBox(const std::string& message, const std::string& caption,
-                                 int flags) {
-    return MessageBoxW(mainWindow_, ToWide(message).c_str(), ToWide(caption).c_str(),
-                       static_cast<UINT>(flags));
+MessageAnswer Win32Desktop::ShowMessageBox(const std::string& message, const std::string& caption,
+                                           MessageButtons buttons) {
+    const bool yesNo = buttons == MessageButtons::YesNo;
+    const int pressed = MessageBoxW(mainWindow_, ToWide(message).c_str(), ToWide(caption).c_str(),
+                                    yesNo ? MB_YESNO : MB_OK);
+    if (!yesNo) return MessageAnswer::Ok;
+    return pressed == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
 void Win32Desktop::SetBusyCursor(bool busy) {

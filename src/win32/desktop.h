@@ -1,7 +1,8 @@
-// The shell's open, message boxes owned by the main window, the wait cursor and the quit.
+// The shell's open and message boxes, both owned by the main window, the wait cursor and the
+// quit.
 #pragma once
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include "services.h"
 
@@ -9,13 +10,14 @@ namespace dunmoral::win32 {
 
 class Win32Desktop : public Desktop {
   public:
-    bool ShellOpen(WindowHandle owner, const std::string& file, const std::string& parameters,
-                   int showCommand) override;
-    int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override;
+    // The shell's verb "Open" on the address, shown normally.
+    bool OpenUrl(const std::string& url) override;
+    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
+                                 MessageButtons buttons) override;
     void SetBusyCursor(bool busy) override;
     void PostQuitMessage() override { ::PostQuitMessage(0); }
 
-    // The main window, once it exists: owner of the message boxes.
+    // The main window, once it exists: owner of the message boxes and the shell's requests.
     void SetMainWindow(HWND window) { mainWindow_ = window; }
     bool Busy() const { return busy_; }
 

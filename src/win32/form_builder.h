@@ -2,7 +2,7 @@
 // screen's density, in the font the design names (or the system's dialog font).
 #pragma once
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The Windows program's entry: the Win32 platform handed to the shared start-up.
-#include "win32_api.h"
+#include <windows.h>
 
 #include <cstdio>
 #include <exception>
@@ -40,7 +40,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     {
         dunmoral::win32::Win32CommandLine commandLine;
         MessageBoxConsole console;
-        if (const auto code = dunmoral::AnswerRequest(commandLine, true, console)) return *code;
+        if (const auto code =
+                dunmoral::AnswerRequest(commandLine, dunmoral::win32::Win32Facts(), console))
+            return *code;
     }
     try {
         dunmoral::win32::Win32Platform platform;

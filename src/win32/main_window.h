@@ -2,7 +2,7 @@
 // user's input goes back to the models through the application's Dispatch.
 #pragma once
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform.h"
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <commctrl.h>
 
@@ -38,8 +38,8 @@ brenutil::LocaleFacts Win32Platform::RefreshLocale() {
     return win32::RefreshLocale();
 }
 
-zusatz::UpperCaseFn Win32Platform::UpperCase() {
-    return AnsiUpperCase;
+PlatformFacts Win32Facts() {
+    return {"\\:", true, true, AnsiUpperCase};
 }
 
 // The controls come to life only here, once start-up has decided that there is a window.
@@ -49,7 +49,6 @@ void Win32Platform::Run(TApplication& application, TMainForm& form) {
     InitCommonControlsEx(&controls);
     ApplyStartupShowRequest(form);
     window_ = std::make_unique<MainWindow>(application, form, desktop_);
-    form.SetNativeHandle(ToWindowHandle(window_->Handle()));
     desktop_.SetMainWindow(window_->Handle());
     window_->Show();
     RunMessageLoop(window_->Handle(), windows_.CurrentWatch(), [&application, &form] {

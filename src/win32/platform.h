@@ -12,12 +12,14 @@
 
 namespace dunmoral::win32 {
 
+// Windows paths, the batch example, the Windows option forms and the ANSI code page's upper case.
+PlatformFacts Win32Facts();
+
 class Win32Platform : public Platform {
   public:
     brenutil::LocaleFacts RefreshLocale() override;
     Services& GetServices() override { return services_; }
-    zusatz::UpperCaseFn UpperCase() override;
-    bool WindowsOptions() override { return true; }
+    PlatformFacts Facts() override { return Win32Facts(); }
     void Run(TApplication& application, TMainForm& form) override;
 
   private:

@@ -1,7 +1,7 @@
 // Move-only owners of Win32 handles: each closes its handle with the one call that fits it.
 #pragma once
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "user_locale.h"
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include "wide_text.h"
 

@@ -1,6 +1,6 @@
 #include "wide_text.h"
 
-#include "win32_api.h"
+#include <windows.h>
 
 namespace dunmoral::win32 {
 

@@ -1,7 +1,7 @@
 // The window manager's lookup, title read and foreground window, and the local clock.
 #pragma once
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include "services.h"
 #include "window_watch.h"

@@ -3,7 +3,7 @@
 // waits on). Either makes the loop check the window at once; the tick remains the rule.
 #pragma once
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <array>
 

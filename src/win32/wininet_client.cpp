@@ -1,12 +1,13 @@
 #include "wininet_client.h"
 
-#include "win32_api.h"
+#include <windows.h>
 
 #include <wininet.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -64,14 +65,14 @@ bool Keep(Fetch& fetch, HINTERNET handle, HINTERNET Fetch::*slot) {
     return false;
 }
 
-void SetTimeout(HINTERNET handle, DWORD option, unsigned long milliseconds) {
-    DWORD value = milliseconds;
+void SetTimeout(HINTERNET handle, DWORD option, std::int64_t milliseconds) {
+    DWORD value = static_cast<DWORD>(milliseconds);
     InternetSetOptionA(handle, option, &value, sizeof value);  // a refusal keeps the default
 }
 
-void ReadBody(HINTERNET request, Fetch& fetch, long long maxBodyBytes) {
+void ReadBody(HINTERNET request, Fetch& fetch, std::int64_t maxBodyBytes) {
     char buffer[ChunkSize + 1];
-    long long received = 0;
+    std::int64_t received = 0;
     for (;;) {
         DWORD count = 0;
         const bool read = InternetReadFile(request, buffer, ChunkSize, &count);
@@ -97,8 +98,8 @@ void RunFetch(std::shared_ptr<Fetch> fetch, std::string url, std::string agent, 
     const HINTERNET root = InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, "", "", 0);
     if (Keep(*fetch, root, &Fetch::root)) {
         SetTimeout(root, INTERNET_OPTION_CONNECT_TIMEOUT, limits.connectMilliseconds);
-        SetTimeout(root, INTERNET_OPTION_SEND_TIMEOUT, limits.receiveMilliseconds);
-        SetTimeout(root, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.receiveMilliseconds);
+        SetTimeout(root, INTERNET_OPTION_SEND_TIMEOUT, limits.stalledMilliseconds);
+        SetTimeout(root, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.stalledMilliseconds);
         char canonical[UrlBufferSize] = {};
         DWORD length = UrlBufferSize - 1;
         if (InternetCanonicalizeUrlA(url.c_str(), canonical, &length, 0)) {

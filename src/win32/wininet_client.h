@@ -9,15 +9,6 @@
 
 namespace dunmoral::win32 {
 
-// A dead or hostile server costs at most the total time-out and the body's cap: hitting a
-// limit fails the read at that point.
-struct HttpLimits {
-    unsigned long connectMilliseconds = 10'000;
-    unsigned long receiveMilliseconds = 10'000;  // for each read
-    unsigned long totalMilliseconds = 20'000;    // from the request to the last read
-    long long maxBodyBytes = 16LL * 1024 * 1024;
-};
-
 struct Fetch;
 
 class WinInetClient : public HttpClient {

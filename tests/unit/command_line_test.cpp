@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "fakes.h"
 
 namespace dunmoral::zusatz {
 namespace {
@@ -81,16 +82,7 @@ TEST(SplitCommandLine, NegativeIndexGivesEmptyText) {
     EXPECT_EQ(index, -1);
 }
 
-class FakeCommandLine : public CommandLineSource {
-  public:
-    std::optional<std::vector<std::string>> shell;
-    std::string saved;
-    std::string modulePath = "/opt/tools/Dunmoral.exe";
-
-    std::optional<std::vector<std::string>> ShellArguments() override { return shell; }
-    std::string SavedCommandLine() override { return saved; }
-    std::string ModulePath() override { return modulePath; }
-};
+using testing::FakeCommandLine;
 
 struct SourceCase {
     const char* name;
@@ -118,8 +110,8 @@ TEST(ArgStr, ShellListOrFallback) {
     for (const SourceCase& c : SourceCases) {
         SCOPED_TRACE(c.name);
         FakeCommandLine source;
-        source.shell = c.shell;
-        source.saved = c.saved;
+        source.shellArguments = c.shell;
+        source.savedCommandLine = c.saved;
         EXPECT_EQ(ArgCount(source), c.count);
         for (std::size_t i = 0; i < c.args.size(); ++i) {
             EXPECT_EQ(ArgStr(source, static_cast<std::int32_t>(i + 1)), c.args[i]);

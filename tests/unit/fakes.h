@@ -1,12 +1,14 @@
 // Fakes of the platform services: a desktop of windows a test can open, retitle and close,
-// a recording shell and message box, a scripted HTTP server and a settable clock.
+// a recording opener and message box, a scripted HTTP server and a settable clock.
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services.h"
@@ -62,48 +64,62 @@ class FakeCommandLine : public CommandLineSource {
   public:
     std::optional<std::vector<std::string>> shellArguments;
     std::string savedCommandLine;
-#ifdef DUNMORAL_WINDOWS_PATHS
-    std::string modulePath = "C:\\Program Files\\Dunmoral\\dunmoral.exe";
-#else
     std::string modulePath = "/usr/local/bin/dunmoral";
-#endif
 
-    std::optional<std::vector<std::string>> ShellArguments() override {
-        return shellArguments;
-    }
-    std::string SavedCommandLine() override {
-        return savedCommandLine;
-    }
-    std::string ModulePath() override {
-        return modulePath;
-    }
+    std::optional<std::vector<std::string>> ShellArguments() override { return shellArguments; }
+    std::string SavedCommandLine() override { return savedCommandLine; }
+    std::string ModulePath() override { return modulePath; }
 };
 
+// A response that hands out scripted reads in order, each cut to the size asked for; nullopt
+// is a failing read. It fills the whole requested size first, so a buffer smaller than the
+// size asked for shows up under ASan.
 class FakeHttpResponse : public HttpResponse {
   public:
-    explicit FakeHttpResponse(std::string body) : body_(std::move(body)) {}
+    FakeHttpResponse(std::vector<std::optional<std::string>> reads, std::vector<int>& sizes)
+        : reads_(std::move(reads)), sizes_(sizes) {}
+
     int Read(char* buffer, int size) override {
-        const auto count =
-            std::min<std::size_t>(static_cast<std::size_t>(size), body_.size() - at_);
-        std::copy_n(body_.data() + at_, count, buffer);
+        sizes_.push_back(size);
+        std::memset(buffer, 'X', static_cast<std::size_t>(size));
+        if (next_ == reads_.size()) return 0;
+        const std::optional<std::string>& read = reads_[next_];
+        if (!read) {
+            ++next_;
+            return -1;
+        }
+        const std::size_t count = std::min(read->size() - at_, static_cast<std::size_t>(size));
+        std::copy_n(read->data() + at_, count, buffer);
         at_ += count;
+        if (at_ == read->size()) {
+            ++next_;
+            at_ = 0;
+        }
         return static_cast<int>(count);
     }
 
   private:
-    std::string body_;
-    std::size_t at_ = 0;
+    std::vector<std::optional<std::string>> reads_;
+    std::size_t next_ = 0, at_ = 0;
+    std::vector<int>& sizes_;
 };
 
 class FakeHttpClient : public HttpClient {
   public:
-    std::optional<std::string> body;  // nullopt: no response can be had
-    std::vector<std::string> requestedUrls;
+    std::optional<std::vector<std::optional<std::string>>> reads;  // nullopt: no response
+    std::vector<std::string> requests;                             // "url agent"
+    std::vector<int> readSizes;
 
-    std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string&) override {
-        requestedUrls.push_back(url);
-        if (!body) return nullptr;
-        return std::make_unique<FakeHttpResponse>(*body);
+    // A server that sends `body` whole; nullopt: no response can be had.
+    void SetBody(const std::optional<std::string>& body) {
+        reads.reset();
+        if (body) reads = std::vector<std::optional<std::string>>{*body};
+    }
+
+    std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override {
+        requests.push_back(url + " " + agent);
+        if (!reads) return nullptr;
+        return std::make_unique<FakeHttpResponse>(*reads, readSizes);
     }
 };
 
@@ -111,24 +127,23 @@ class FakeDesktop : public Desktop {
   public:
     struct Box {
         std::string message, caption;
-        int flags;
+        MessageButtons buttons;
         bool busyWhileShown;
     };
-    std::vector<std::string> opened;  // files and URLs handed to the shell
-    std::vector<WindowHandle> openOwners;
+    std::vector<std::string> opened;  // addresses handed to the browser or mail program
     std::vector<Box> boxes;
-    int answer = IDYES;  // what the user presses in a box with choices
+    MessageAnswer answer = MessageAnswer::Yes;  // what the user presses in a box with choices
     bool busy = false;
     int quitPosts = 0;
 
-    bool ShellOpen(WindowHandle owner, const std::string& file, const std::string&, int) override {
-        opened.push_back(file);
-        openOwners.push_back(owner);
-        return false;  // the shell fails: nothing may depend on it
+    bool OpenUrl(const std::string& url) override {
+        opened.push_back(url);
+        return false;  // the opener fails: nothing may depend on it
     }
-    int ShowMessageBox(const std::string& message, const std::string& caption, int flags) override {
-        boxes.push_back({message, caption, flags, busy});
-        return flags == MB_YESNO ? answer : IDOK;
+    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
+                                 MessageButtons buttons) override {
+        boxes.push_back({message, caption, buttons, busy});
+        return buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;
     }
     void SetBusyCursor(bool isBusy) override { busy = isBusy; }
     void PostQuitMessage() override { ++quitPosts; }

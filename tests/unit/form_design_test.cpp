@@ -31,7 +31,9 @@ TEST(FormDesign, EveryDesignedControlHasAModelAndAKnownParent) {
 TEST(FormDesign, ModelsStartWithTheDesign) {
     testing::FakeServices fake;
     TApplication application;
-    TMainForm form(fake.services, application, {});
+    FormSettings batch;
+    batch.platform.batchExample = true;
+    TMainForm form(fake.services, application, batch);
     EXPECT_EQ(form.Text(), "wait for program terminating");
     EXPECT_EQ(form.Hinweis.Text(), "waiting for input");
     EXPECT_EQ(form.Label1.Text(), "for use in Windows batches");
@@ -41,7 +43,7 @@ TEST(FormDesign, ModelsStartWithTheDesign) {
     EXPECT_EQ(form.Timer.Interval(), 50);
 
     FormSettings shell;
-    shell.batchExample = false;
+    shell.platform.batchExample = false;
     TMainForm shellForm(fake.services, application, shell);
     EXPECT_EQ(shellForm.Label1.Text(), "for use in shell scripts");
     EXPECT_EQ(shellForm.Label3.Text(), "") << "a shell runs the bare name";

@@ -22,6 +22,7 @@ struct Harness {
     FakeServices fake;
     TApplication application;
     std::unique_ptr<TMainForm> form;
+    PlatformFacts platform;
 
     void Start(std::optional<Args> shellArguments) {
         fake.commandLine.shellArguments = std::move(shellArguments);
@@ -30,6 +31,7 @@ struct Harness {
                              "555",    "556",    "me@example.org", "http://www.example.org"};
         settings.timeFormat = {"hh:mm:ss", ":", "am", "pm"};
         settings.downloadHost = "www.example.org";
+        settings.platform = platform;
         form = std::make_unique<TMainForm>(fake.services, application, settings);
         form->ReadParam();
     }
@@ -81,6 +83,24 @@ TEST(MainForm, CommandLinesThatOpenTheInteractiveWindow) {
         EXPECT_EQ(h.form->State(), WindowState::Normal);
         EXPECT_EQ(h.fake.desktop.quitPosts, 0);
         EXPECT_TRUE(h.fake.windows.lookups.empty()) << "nothing is looked up";
+    }
+}
+
+TEST(MainForm, ProgramNameFollowsThePlatformsPathSeparators) {
+    struct Case {
+        std::string modulePath, separators, name;
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/dunmoral", "/", "dunmoral"},
+        {R"(C:\Program Files\Dunmoral\Dunmoral.exe)", "\\:", "Dunmoral"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modulePath);
+        Harness h;
+        h.fake.commandLine.modulePath = c.modulePath;
+        h.platform.pathSeparators = c.separators;
+        h.StartInteractive();
+        EXPECT_EQ(h.form->MyName.Text(), c.name);
     }
 }
 
@@ -535,12 +555,10 @@ TEST(MainForm, WaitEndsCaptureMode) {
 TEST(MainForm, MailLinkOpensADraftToTheShownAddress) {
     Harness h;
     h.StartInteractive();
-    h.form->SetNativeHandle(0x42);
     h.form->eMailVal.SetText("a b@example.org");
     h.form->eMailVal.Click();
     ASSERT_EQ(h.fake.desktop.opened.size(), 1u);
     EXPECT_EQ(h.fake.desktop.opened[0], "mailto:a b@example.org ? subject=Dunmoral");
-    EXPECT_EQ(h.fake.desktop.openOwners[0], 0x42u);
     EXPECT_TRUE(h.fake.desktop.boxes.empty());
 }
 
@@ -557,46 +575,50 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
     struct Case {
         const char* name;
         std::optional<std::string> page;
-        int answer;
+        MessageAnswer answer;
         std::string box;
-        int flags;
+        MessageButtons buttons;
         std::string opened;
     };
     const std::vector<Case> cases{
-        {"fetch fails", std::nullopt, IDYES, "Could not check the release of this program.", MB_OK,
+        {"fetch fails", std::nullopt, MessageAnswer::Yes,
+         "Could not check the release of this program.", MessageButtons::Ok, web},
+        {"date cannot be split though the day differs", DownloadPage("12.05.2012"),
+         MessageAnswer::Yes, "Could not check the release of this program.", MessageButtons::Ok,
          web},
-        {"date cannot be split though the day differs", DownloadPage("12.05.2012"), IDYES,
-         "Could not check the release of this program.", MB_OK, web},
-        {"same date", DownloadPage("6. Mai 2012"), IDYES, "This program is the latest release.",
-         MB_OK, web},
-        {"newer, Yes", DownloadPage("14. Juli 2013"), IDYES, newRelease, MB_YESNO, download},
-        {"newer, No", DownloadPage("14. Juli 2013"), IDNO, newRelease, MB_YESNO, web},
-        {"newer, link to a folder", DownloadPage("1. Mai 2013", "/files/d.exe"), IDYES, newRelease,
-         MB_YESNO, "http://www.example.org/files/d.exe"},
-        {"newer, link to a local file", DownloadPage("1. Mai 2013", "file:///C:/x.exe"), IDYES,
-         newRelease, MB_YESNO, web},
+        {"same date", DownloadPage("6. Mai 2012"), MessageAnswer::Yes,
+         "This program is the latest release.", MessageButtons::Ok, web},
+        {"newer, Yes", DownloadPage("14. Juli 2013"), MessageAnswer::Yes, newRelease,
+         MessageButtons::YesNo, download},
+        {"newer, No", DownloadPage("14. Juli 2013"), MessageAnswer::No, newRelease,
+         MessageButtons::YesNo, web},
+        {"newer, link to a folder", DownloadPage("1. Mai 2013", "/files/d.exe"), MessageAnswer::Yes,
+         newRelease, MessageButtons::YesNo, "http://www.example.org/files/d.exe"},
+        {"newer, link to a local file", DownloadPage("1. Mai 2013", "file:///C:/x.exe"),
+         MessageAnswer::Yes, newRelease, MessageButtons::YesNo, web},
         {"newer, link with bytes a URL may not hold", DownloadPage("1. Mai 2013", "/a b`$.exe"),
-         IDYES, newRelease, MB_YESNO, "http://www.example.org/a%20b%60$.exe"},
+         MessageAnswer::Yes, newRelease, MessageButtons::YesNo,
+         "http://www.example.org/a%20b%60$.exe"},
         {"newer, link of 140 KB", DownloadPage("1. Mai 2013", "/" + std::string(140 * 1024, 'x')),
-         IDYES, newRelease, MB_YESNO, web},
+         MessageAnswer::Yes, newRelease, MessageButtons::YesNo, web},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.fake.http.body = c.page;
+        h.fake.http.SetBody(c.page);
         h.fake.desktop.answer = c.answer;
         h.StartInteractive();
         h.form->InternetVal.Click();
         ASSERT_EQ(h.fake.desktop.boxes.size(), 1u);
         EXPECT_EQ(h.fake.desktop.boxes[0].message, c.box);
-        EXPECT_EQ(h.fake.desktop.boxes[0].flags, c.flags);
+        EXPECT_EQ(h.fake.desktop.boxes[0].buttons, c.buttons);
         EXPECT_EQ(h.fake.desktop.boxes[0].caption, Idle);
         EXPECT_TRUE(h.fake.desktop.boxes[0].busyWhileShown);
         EXPECT_FALSE(h.fake.desktop.busy) << "the cursor is back after the shell was asked";
         ASSERT_EQ(h.fake.desktop.opened.size(), 1u);
         EXPECT_EQ(h.fake.desktop.opened[0], c.opened);
-        EXPECT_EQ(h.fake.http.requestedUrls,
-                  std::vector<std::string>{"http://www.example.org/downl1de.htm"});
+        EXPECT_EQ(h.fake.http.requests,
+                  std::vector<std::string>{"http://www.example.org/downl1de.htm GetHtml"});
     }
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fakes.h"
 #include "release_check.h"
 
 namespace dunmoral::zusatz {
@@ -253,42 +254,7 @@ TEST(ReleasePage, SameResultsAsCopyingScan) {
     EXPECT_GT(datesFound, 100) << "the generated pages should reach the date cell often";
 }
 
-// A response that hands out scripted reads; nullopt is a failing read. It fills the whole
-// requested size first, so a buffer smaller than the size asked for shows up under ASan.
-class FakeResponse : public HttpResponse {
-  public:
-    explicit FakeResponse(std::vector<std::optional<std::string>> reads, std::vector<int>& sizes)
-        : reads_(std::move(reads)), sizes_(sizes) {}
-
-    int Read(char* buffer, int size) override {
-        sizes_.push_back(size);
-        std::memset(buffer, 'X', static_cast<std::size_t>(size));
-        if (next_ == reads_.size()) return 0;
-        const std::optional<std::string>& read = reads_[next_++];
-        if (!read) return -1;
-        EXPECT_LE(read->size(), static_cast<std::size_t>(size)) << "script reads too long";
-        std::memcpy(buffer, read->data(), read->size());
-        return static_cast<int>(read->size());
-    }
-
-  private:
-    std::vector<std::optional<std::string>> reads_;
-    std::size_t next_ = 0;
-    std::vector<int>& sizes_;
-};
-
-class FakeHttp : public HttpClient {
-  public:
-    std::optional<std::vector<std::optional<std::string>>> reads;  // nullopt: no response
-    std::vector<std::string> requests;                             // "url agent"
-    std::vector<int> readSizes;
-
-    std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override {
-        requests.push_back(url + " " + agent);
-        if (!reads) return nullptr;
-        return std::make_unique<FakeResponse>(*reads, readSizes);
-    }
-};
+using testing::FakeHttpClient;
 
 // The body cut into reads of 255 bytes, as a server that fills every read would send it.
 std::vector<std::optional<std::string>> InChunks(const std::string& body) {
@@ -302,7 +268,7 @@ struct FetchResult {
     bool Newer;
     std::string Link;
 };
-FetchResult Check(FakeHttp& http) {
+FetchResult Check(FakeHttpClient& http) {
     FetchResult r{false, true, Wanted};  // Newer must be cleared by the call itself
     r.result = CheckRelease(http, Host, r.Link, 2012, 5, 6, r.Newer);
     return r;
@@ -310,7 +276,7 @@ FetchResult Check(FakeHttp& http) {
 
 TEST(CheckRelease, ReadsTheBodyInChunksOf255Bytes) {
     const std::string filler(2000, 'x');
-    FakeHttp http;
+    FakeHttpClient http;
     http.reads =
         InChunks(Page("<tr><td>" + filler + "</td></tr>" + Row(GoodLink, "14. Juli 2012")));
     const FetchResult r = Check(http);
@@ -324,7 +290,7 @@ TEST(CheckRelease, ReadsTheBodyInChunksOf255Bytes) {
 }
 
 TEST(CheckRelease, ZeroByteDropsTheRestOfItsChunkOnly) {
-    FakeHttp http;
+    FakeHttpClient http;
     const std::string head = R"(<tr><td><a href="Dunmoral.exe">Dun)";
     http.reads = {{head + std::string(1, '\0') + "</a> junk that would break the match",
                    "moral.exe</a></td><td>6. Mai 2012</td><td>"}};
@@ -352,7 +318,7 @@ TEST(CheckRelease, FailedReadKeepsWhatCameBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHttp http;
+        FakeHttpClient http;
         http.reads = c.reads;
         const FetchResult r = Check(http);
         EXPECT_EQ(r.result, c.result);
@@ -365,7 +331,7 @@ TEST(CheckRelease, FailedReadKeepsWhatCameBefore) {
 }
 
 TEST(CheckRelease, NoResponseIsAFailedCheck) {
-    FakeHttp http;  // no response at all
+    FakeHttpClient http;  // no response at all
     const FetchResult r = Check(http);
     EXPECT_FALSE(r.result);
     EXPECT_FALSE(r.Newer);

@@ -30,7 +30,7 @@ class FakePlatform : public Platform {
     }
     Services* services = nullptr;  // other services than the fakes, when set
     Services& GetServices() override { return services ? *services : fake.services; }
-    bool BatchExample() override { return false; }
+    PlatformFacts Facts() override { return {}; }
     void Run(TApplication& application, TMainForm& form) override {
         calls.push_back("run");
         caption = application.Text();
@@ -95,7 +95,7 @@ TEST(Startup, AnswersBeforeAnyWindowSystem) {
         testing::FakeCommandLine commandLine;
         commandLine.shellArguments = c.arguments;
         RecordingConsole console;
-        EXPECT_EQ(AnswerRequest(commandLine, false, console), c.code);
+        EXPECT_EQ(AnswerRequest(commandLine, PlatformFacts{}, console), c.code);
         EXPECT_EQ(console.out.substr(0, c.outStart.size()), c.outStart);
         EXPECT_EQ(console.out.empty(), c.outStart.empty());
         EXPECT_EQ(console.error, c.error);

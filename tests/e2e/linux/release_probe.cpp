@@ -1,5 +1,6 @@
 // Runs the program's release check once over libcurl against the host given (host or
-// host:port) and prints its outcome: checked=<0|1> newer=<0|1> link=<target>.
+// host:port) and prints its outcome: checked=<0|1> newer=<0|1> link=<target>. Its time limits
+// are short, so that a server that never answers ends the check within seconds.
 #include <cstdio>
 #include <string>
 
@@ -8,7 +9,11 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    dunmoral::linux_platform::CurlHttpClient http;
+    dunmoral::HttpLimits limits;
+    limits.connectMilliseconds = 2000;
+    limits.stalledMilliseconds = 1000;
+    limits.totalMilliseconds = 5000;
+    dunmoral::linux_platform::CurlHttpClient http(limits);
     std::string link = "Dunmoral.exe";
     bool newer = false;
     const bool checked =
