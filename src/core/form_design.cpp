@@ -1,6 +1,8 @@
 #include "form_design.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace dunmoral {
 
@@ -62,6 +64,40 @@ int ScaleToDpi(int length, int dpi) {
     const int designDpi = MainFormDesign.designDpi;
     const int half = designDpi / 2;
     return length >= 0 ? (length * dpi + half) / designDpi : -((-length * dpi + half) / designDpi);
+}
+
+ControlDesign PlacedDesign(const ControlDesign& design, int dpi, Origin origin) {
+    ControlDesign place = design;
+    if (origin == Origin::Form && !design.parent.empty()) {
+        for (const ControlDesign& parent : Controls) {
+            if (parent.name != design.parent) continue;
+            place.left += parent.left;
+            place.top += parent.top;
+        }
+    }
+    place.left = ScaleToDpi(place.left, dpi);
+    place.top = ScaleToDpi(place.top, dpi);
+    place.width = ScaleToDpi(place.width, dpi);
+    place.height = ScaleToDpi(place.height, dpi);
+    return place;
+}
+
+std::vector<std::string_view> TabOrder() {
+    // (the box's place or the control's own, the place within the box or -1 outside one)
+    std::vector<std::pair<std::pair<int, int>, std::string_view>> stops;
+    for (const ControlDesign& design : Controls) {
+        if (design.kind == ControlKind::GroupBox || design.tabOrder < 0) continue;
+        std::pair key{design.tabOrder, -1};
+        for (const ControlDesign& parent : Controls) {
+            if (parent.name == design.parent) key = {parent.tabOrder, design.tabOrder};
+        }
+        stops.emplace_back(key, design.name);
+    }
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string_view> names;
+    for (const auto& stop : stops) names.push_back(stop.second);
+    return names;
 }
 
 }  // namespace dunmoral

@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace dunmoral {
 
@@ -45,5 +46,15 @@ Rect AutoSizedLabel(const ControlDesign& design, int textWidth);
 
 // A design length scaled from 96 dpi to the screen's density, rounded to the nearest pixel.
 int ScaleToDpi(int length, int dpi);
+
+// What a control's box is measured from: its parent (a group box holds its children, as a Qt
+// widget does) or the form (all controls are siblings, as Win32 child windows are here).
+enum class Origin { Parent, Form };
+// The control's design with its box measured from `origin` and scaled to the screen's density.
+ControlDesign PlacedDesign(const ControlDesign& design, int dpi, Origin origin);
+
+// The names of the controls that Tab visits, in its order: the stops inside a group box follow
+// in the box's own place, in their order within it.
+std::vector<std::string_view> TabOrder();
 
 }  // namespace dunmoral

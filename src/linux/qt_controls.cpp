@@ -21,15 +21,6 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
         onClick();
 }
 
-ControlDesign ScaledDesign(const ControlDesign& design, int dpi) {
-    ControlDesign scaled = design;
-    scaled.left = ScaleToDpi(design.left, dpi);
-    scaled.top = ScaleToDpi(design.top, dpi);
-    scaled.width = ScaleToDpi(design.width, dpi);
-    scaled.height = ScaleToDpi(design.height, dpi);
-    return scaled;
-}
-
 namespace {
 
 QWidget* CreateLabel(const ControlDesign& scaled, QWidget* parent) {

@@ -21,9 +21,6 @@ class ClickableLabel final : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The design scaled from 96 dpi to `dpi`.
-ControlDesign ScaledDesign(const ControlDesign& design, int dpi);
-
 // Creates the control's native widget as a child of `parent`, placed and set as designed.
 QWidget* CreateControl(const ControlDesign& scaled, QWidget* parent);
 

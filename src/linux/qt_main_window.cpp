@@ -63,7 +63,7 @@ void MainWindow::BuildForm() {
 void MainWindow::BuildControls(int dpi) {
     std::map<std::string_view, QWidget*> containers{{"", this}};
     for (const ControlDesign& design : MainFormControls()) {
-        const ControlDesign scaled = ScaledDesign(design, dpi);
+        const ControlDesign scaled = PlacedDesign(design, dpi, Origin::Parent);
         QWidget* widget = CreateControl(scaled, containers.at(design.parent));
         if (design.kind == ControlKind::GroupBox) containers[design.name] = widget;
         AttachControl(scaled, widget);
@@ -139,26 +139,13 @@ void MainWindow::AttachTimer() {
 }
 
 void MainWindow::SetTabOrder() {
-    // Controls in a group box follow in the box's place, in their own order within it.
-    std::vector<std::pair<std::pair<int, int>, QWidget*>> stops;
-    std::map<std::string_view, int> groupOrder;
-    for (const ControlDesign& design : MainFormControls()) {
-        if (design.kind == ControlKind::GroupBox) groupOrder[design.name] = design.tabOrder;
-        const bool focusable =
-            design.kind == ControlKind::Edit || design.kind == ControlKind::Button;
-        if (!focusable || design.tabOrder < 0) continue;
-        const auto key = design.parent.empty()
-                             ? std::pair{design.tabOrder, -1}
-                             : std::pair{groupOrder.at(design.parent), design.tabOrder};
-        stops.emplace_back(key,
-                           findChild<QWidget*>(QString::fromUtf8(
-                               design.name.data(), static_cast<qsizetype>(design.name.size()))));
+    std::vector<QWidget*> stops;
+    for (const std::string_view name : TabOrder()) {
+        stops.push_back(findChild<QWidget*>(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
     }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
-    if (!stops.empty()) stops.front().second->setFocus();
+    for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
+    if (!stops.empty()) stops.front()->setFocus();
 }
 
 void MainWindow::SetTaskbarText(const std::string& text) {

@@ -48,23 +48,6 @@ ScopedFont CreateDesignFont(int dpi) {
     throw std::runtime_error("The window's font cannot be created.");
 }
 
-// The design's place in form coordinates (children of the group box are placed inside it).
-ControlDesign PlaceInForm(const ControlDesign& design, int dpi) {
-    ControlDesign place = design;
-    if (!design.parent.empty()) {
-        for (const ControlDesign& parent : MainFormControls()) {
-            if (parent.name != design.parent) continue;
-            place.left += parent.left;
-            place.top += parent.top;
-        }
-    }
-    place.left = ScaleToDpi(place.left, dpi);
-    place.top = ScaleToDpi(place.top, dpi);
-    place.width = ScaleToDpi(place.width, dpi);
-    place.height = ScaleToDpi(place.height, dpi);
-    return place;
-}
-
 // Wide controls, so that their texts carry any character.
 struct NativeStyle {
     const wchar_t* className;
@@ -98,15 +81,6 @@ NativeStyle StyleFor(const ControlDesign& design) {
     return {L"STATIC", 0, 0};
 }
 
-// Where a control stands in the tab order: a group box's children follow the group box.
-int TabKey(const ControlDesign& design) {
-    int parentOrder = design.tabOrder;
-    for (const ControlDesign& parent : MainFormControls()) {
-        if (parent.name == design.parent) parentOrder = parent.tabOrder;
-    }
-    return parentOrder * 1000 + (design.parent.empty() ? 0 : 1 + design.tabOrder);
-}
-
 }  // namespace
 
 FormBuilder::FormBuilder() : dpi_(ScreenDpi()), font_(CreateDesignFont(dpi_)) {}
@@ -123,7 +97,7 @@ std::vector<NativeControl> FormBuilder::CreateControls(HWND form, TMainForm& mod
     std::vector<NativeControl> controls;
     int id = FirstControlId;
     for (const ControlDesign& design : MainFormControls()) {
-        NativeControl control{PlaceInForm(design, dpi_), nullptr, id++,
+        NativeControl control{PlacedDesign(design, dpi_, Origin::Form), nullptr, id++,
                               models.ControlByName(design.name)};
         if (!control.model) throw std::logic_error("The form has no control of the design.");
         control.window = CreateControl(form, control);
@@ -131,23 +105,19 @@ std::vector<NativeControl> FormBuilder::CreateControls(HWND form, TMainForm& mod
     }
     // The group box lies beneath the controls drawn inside it; the dialog manager tabs
     // through siblings in z-order, so the tab stops are stacked as designed.
-    std::vector<const NativeControl*> tabStops;
     for (const NativeControl& control : controls) {
-        if (control.place.kind == ControlKind::GroupBox) {
-            SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        } else if (control.place.tabOrder >= 0) {
-            tabStops.push_back(&control);
-        }
-    }
-    std::stable_sort(tabStops.begin(), tabStops.end(), [](const auto* a, const auto* b) {
-        return TabKey(a->place) < TabKey(b->place);
-    });
-    HWND previous = HWND_TOP;
-    for (const NativeControl* control : tabStops) {
-        SetWindowPos(control->window, previous, 0, 0, 0, 0,
+        if (control.place.kind != ControlKind::GroupBox) continue;
+        SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = control->window;
+    }
+    HWND previous = HWND_TOP;
+    for (const std::string_view name : TabOrder()) {
+        const auto stop =
+            std::find_if(controls.begin(), controls.end(),
+                         [name](const auto& control) { return control.place.name == name; });
+        if (stop == controls.end()) continue;
+        SetWindowPos(stop->window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = stop->window;
     }
     return controls;
 }

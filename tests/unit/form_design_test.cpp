@@ -71,5 +71,44 @@ TEST(FormDesign, ScalesToTheScreenDensity) {
     EXPECT_EQ(ScaleToDpi(-11, 192), -22);
 }
 
+TEST(FormDesign, PlacesControlsInTheirParentOrInTheForm) {
+    const ControlDesign* appName = nullptr;
+    const ControlDesign* warten = nullptr;
+    for (const ControlDesign& design : MainFormControls()) {
+        if (design.name == "AppName") appName = &design;
+        if (design.name == "Warten") warten = &design;
+    }
+    ASSERT_TRUE(appName && warten);
+    struct Case {
+        const char* name;
+        const ControlDesign& design;
+        int dpi;
+        Origin origin;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"in the group box", *appName, 96, Origin::Parent, {136, 24, 433, 21}},
+        {"in the form, by the group box's place", *appName, 96, Origin::Form, {144, 44, 433, 21}},
+        // The sum is scaled, not its parts: at 110 dpi the box's top (20) and the field's (24)
+        // would round to 23 + 28, their sum 44 rounds to 50.
+        {"in the form at 110 dpi", *appName, 110, Origin::Form, {165, 50, 496, 24}},
+        {"a control of the form itself", *warten, 144, Origin::Parent, {216, 126, 146, 38}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ControlDesign placed = PlacedDesign(c.design, c.dpi, c.origin);
+        EXPECT_EQ(placed.left, c.expected.left);
+        EXPECT_EQ(placed.top, c.expected.top);
+        EXPECT_EQ(placed.width, c.expected.width);
+        EXPECT_EQ(placed.height, c.expected.height);
+        EXPECT_EQ(placed.name, c.design.name) << "the rest of the design is kept";
+    }
+}
+
+TEST(FormDesign, TabVisitsTheGroupBoxsFieldThenTheButtons) {
+    const std::vector<std::string_view> expected{"AppName", "Warten", "Capture"};
+    EXPECT_EQ(TabOrder(), expected);
+}
+
 }  // namespace
 }  // namespace dunmoral

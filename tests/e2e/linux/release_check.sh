@@ -3,13 +3,17 @@
 # window's links, with the server as HTTP proxy and a stand-in xdg-open that notes its URL.
 source "$(dirname "$0")/lib.sh"
 : "${RELEASE_PROBE:?path of the release-check probe}"
-HERE=$(cd "$(dirname "$0")" && pwd)
+FIXTURES=$(cd "$(dirname "$0")/../../fixtures/release" && pwd)
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
-# start_server MODE: sets SERVER_PORT; requests are logged to $WORK/requests.
+# start_server PAGE [MODE]: serves the sample page PAGE as MODE says (release_server.py); sets
+# SERVER_PORT; requests are logged to $WORK/requests.
 start_server() {
     rm -f "$WORK/port"
-    python3 "$HERE/release_server.py" "$1" "$WORK/port" "$WORK/requests" 2>"$WORK/server.log" &
+    cp "$FIXTURES/$1.htm" "$WORK/page.htm"
+    echo "${2:-page}" >"$WORK/page.htm.mode"
+    python3 "$FIXTURES/release_server.py" "$WORK/page.htm" "$WORK/port" "$WORK/requests" \
+        2>"$WORK/server.log" &
     SERVER_PID=$!
     started "$SERVER_PID"
     wait_until 10 "server listens" test -s "$WORK/port"
@@ -21,30 +25,32 @@ stop_server() {
     { wait "$SERVER_PID" || true; } 2>/dev/null
 }
 
+# expect_check PAGE MODE EXPECTED: the probe's outcome against the page served so.
 expect_check() {
-    local mode=$1 expected=$2 outcome
-    start_server "$mode"
+    local page=$1 mode=$2 expected=$3 outcome
+    start_server "$page" "$mode"
     outcome=$("$RELEASE_PROBE" "127.0.0.1:$SERVER_PORT")
     stop_server
     expected=${expected//PORT/$SERVER_PORT}
-    [ "$outcome" = "$expected" ] || fail "$mode: got \"$outcome\", expected \"$expected\""
+    [ "$outcome" = "$expected" ] || fail "$page, $mode: got \"$outcome\", expected \"$expected\""
 }
 
 step "the check over libcurl"
-expect_check newer "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
-expect_check same "checked=1 newer=0 link=http://127.0.0.1:PORT/Dunmoral.zip"
-expect_check nolink "checked=0 newer=0 link="
+expect_check newer page "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
+expect_check same page "checked=1 newer=0 link=http://127.0.0.1:PORT/Dunmoral.zip"
+expect_check nolink page "checked=0 newer=0 link="
 # The status is not examined: a page is a page.
-expect_check error-status "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
+expect_check newer error-status "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
 # The body breaks off before its announced length: what came before is still scanned.
-expect_check truncated "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
-expect_check huge "checked=0 newer=0 link="
-grep -q -x $'GET /downl1de.htm HTTP/1.1\tGetHtml' "$WORK/requests" ||
+expect_check newer truncated "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
+expect_check newer huge "checked=0 newer=0 link="
+expect_check newer endless "checked=0 newer=0 link="
+grep -q -x 'GET /downl1de.htm agent=GetHtml' "$WORK/requests" ||
     fail "the request was not a GET of /downl1de.htm with the agent GetHtml: $(head -n 1 "$WORK/requests")"
 
 step "a server that never answers fails within the time-out"
 started_at=$SECONDS
-expect_check silent "checked=0 newer=0 link="
+expect_check newer silent "checked=0 newer=0 link="
 [ $((SECONDS - started_at)) -le 20 ] || fail "the check took $((SECONDS - started_at)) s"
 
 step "a host that does not answer at all"
@@ -97,6 +103,6 @@ for answer in "newer Return http://www.example.org/Dunmoral.zip" \
     stop_server
 done
 # The program asked through the proxy from its environment, for its own download page.
-grep -q -x $'GET http://www.example.org/downl1de.htm HTTP/1.1\tGetHtml' "$WORK/requests" ||
+grep -q -x 'GET http://www.example.org/downl1de.htm agent=GetHtml' "$WORK/requests" ||
     fail "no request through the proxy: $(tail -n 1 "$WORK/requests")"
 echo PASS

@@ -15,12 +15,11 @@ done
 export PATH="$work/bin:$PATH"
 touch "$work/opened"
 
-page() {
-    printf '<html><body><table>\r\n<tr><td><a href="%s">Dunmoral.exe</a></td><td>%s</td><td>180 kB</td></tr>\r\n</table></body></html>\r\n' \
-        "$1" "$2" >"$work/page.htm"
-}
-page Dunmoral.exe "6. Mai 2012"
-start python3 "$(dirname "$0")/release_server.py" "$work/page.htm" "$work/port" "$work/requests"
+# page NAME: the server sends the sample page NAME from now on.
+fixtures="$(dirname "$0")/../../fixtures/release"
+page() { cp "$fixtures/$1.htm" "$work/page.htm"; }
+page same
+start python3 "$fixtures/release_server.py" "$work/page.htm" "$work/port" "$work/requests"
 server=$last_pid
 poll 10 test -s "$work/port" || fail "the page server did not start"
 export http_proxy="http://127.0.0.1:$(cat "$work/port")"
@@ -62,8 +61,8 @@ check_case "same date" "This program is the latest release." OK "$web"
 grep -q "^GET http://www.example.org\(:80\)\?/downl1de.htm agent=GetHtml\$" "$work/requests" ||
     fail "the page was not asked for as expected: $(cat "$work/requests")"
 
-page Dunmoral.exe "6. Mai 2013"
-check_case "newer date, Yes" "$newer" "&Yes" "$web/Dunmoral.exe"
+page newer
+check_case "newer date, Yes" "$newer" "&Yes" "$web/Dunmoral.zip"
 check_case "newer date, No" "$newer" "&No" "$web"
 
 # A body that breaks off before its announced length: what came before is still scanned.
@@ -72,7 +71,7 @@ check_case "truncated body" "$newer" "&No" "$web"
 rm "$work/page.htm.mode"
 
 # A link to a local program is never handed to the shell, even after Yes.
-page "file:///C:/windows/system32/winver.exe" "6. Mai 2013"
+page local-link
 check_case "newer date, local file link" "$newer" "&Yes" "$web"
 
 # A server whose page never ends, or that never answers, costs a time-out or the body's cap,
