@@ -5,6 +5,8 @@
 
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fakes.h"
 #include "main_form.h"
@@ -49,13 +51,17 @@ TEST(FormDesign, ModelsStartWithTheDesign) {
     EXPECT_EQ(shellForm.Label3.Text(), "") << "a shell runs the bare name";
 }
 
-TEST(FormDesign, RightAlignedLabelsGrowToTheLeft) {
-    const ControlDesign* myName = nullptr;
-    const ControlDesign* autor = nullptr;
+// The design of the control named so; null when the table has none.
+const ControlDesign* DesignOf(std::string_view name) {
     for (const ControlDesign& design : MainFormControls()) {
-        if (design.name == "MyName") myName = &design;
-        if (design.name == "AutorVal") autor = &design;
+        if (design.name == name) return &design;
     }
+    return nullptr;
+}
+
+TEST(FormDesign, RightAlignedLabelsGrowToTheLeft) {
+    const ControlDesign* myName = DesignOf("MyName");
+    const ControlDesign* autor = DesignOf("AutorVal");
     ASSERT_TRUE(myName && autor);
     const Rect wide = AutoSizedLabel(*myName, 100);
     EXPECT_EQ(wide.left + wide.width, 121);
@@ -72,12 +78,8 @@ TEST(FormDesign, ScalesToTheScreenDensity) {
 }
 
 TEST(FormDesign, PlacesControlsInTheirParentOrInTheForm) {
-    const ControlDesign* appName = nullptr;
-    const ControlDesign* warten = nullptr;
-    for (const ControlDesign& design : MainFormControls()) {
-        if (design.name == "AppName") appName = &design;
-        if (design.name == "Warten") warten = &design;
-    }
+    const ControlDesign* appName = DesignOf("AppName");
+    const ControlDesign* warten = DesignOf("Warten");
     ASSERT_TRUE(appName && warten);
     struct Case {
         const char* name;
