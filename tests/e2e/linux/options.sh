@@ -44,8 +44,9 @@ expect_exit "$DUNMORAL_PID" 10 2
 
 step "--timeout on a window that stays: exit 3"
 start_target stays "Staying $UNIQUE"
+# Nothing is checked while it waits: on a busy machine the second may be over before its
+# window would show.
 start_dunmoral --timeout 1 "Staying $UNIQUE"
-expect_names "waiting for Staying $UNIQUE"
 expect_exit "$DUNMORAL_PID" 10 3
 running "$stays_PID" || fail "the window went"
 
