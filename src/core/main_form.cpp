@@ -190,12 +190,17 @@ bool TMainForm::TimeLimitReached() {
     return true;
 }
 
-// The wait is over and so is the program.
-void TMainForm::EndWait(int exitCode) {
+// The timer stops and so does every watch of the wait.
+void TMainForm::StopWaiting() {
     Timer.SetEnabled(false);
     services_.windows.Watch(NoWindow);
     if (appearDeadline_) services_.windows.WatchNewWindows(false);
     appearDeadline_.reset();
+}
+
+// The wait is over and so is the program.
+void TMainForm::EndWait(int exitCode) {
+    StopWaiting();
     PostQuit(exitCode);
     UpdateControls();
 }
@@ -217,10 +222,7 @@ void TMainForm::CheckAppName() {
 void TMainForm::StartStop() {
     if (Timer.Enabled()) {
         // Cancelled: from here on the window is for interactive use; the options are done.
-        Timer.SetEnabled(false);
-        services_.windows.Watch(NoWindow);
-        if (appearDeadline_) services_.windows.WatchNewWindows(false);
-        appearDeadline_.reset();
+        StopWaiting();
         timeoutDeadline_.reset();
         Hinweis.SetText(WaitingForInput);
     } else {

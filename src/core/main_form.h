@@ -81,6 +81,7 @@ class TMainForm : public TForm {
     void StartLookingFor(std::int64_t deadline);
     bool TargetAppeared();
     bool TimeLimitReached();
+    void StopWaiting();
     void EndWait(int exitCode);
 
     Services& services_;
