@@ -37,4 +37,6 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     ((SECONDS < deadline)) || { echo "openbox did not start" >&2; exit 1; }
     sleep 0.1
 done
+# One server for the whole session, so that no test starts in the moment a server ends.
+"$(dirname "$0")/../../fixtures/win32/wine_server.sh" start
 echo "Wine session on display $DISPLAY, prefix $WINEPREFIX"

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Clean-up of the Wine tests: the display and window manager that the set-up started, then
-# the prefix's server, once its last program has ended.
+# the prefix's server.
 set -uo pipefail
 : "${WINEPREFIX:?}" "${SESSION_DIR:?}"
-WINESERVER=/usr/lib/wine/wineserver64
 # running PID: true while the process exists and is not a zombie.
 running() {
     local state
@@ -17,7 +16,7 @@ for name in openbox xvfb; do
     # The display's number is free for the next run only once its server has gone.
     for _ in $(seq 100); do running "$pid" || break; sleep 0.1; done
 done
-# The Wine programs end with their display; a straggler of this prefix is ended after a minute.
-timeout 60 "$WINESERVER" -w || "$WINESERVER" -k
+# The Wine programs end with their display; the session's server and stragglers end here.
+"$(dirname "$0")/../../fixtures/win32/wine_server.sh" stop
 rm -rf "$SESSION_DIR"
 exit 0
