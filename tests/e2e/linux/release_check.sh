@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# The release check over libcurl against pages served on loopback: the check itself, then the
-# window's links, with the server as HTTP proxy and a stand-in xdg-open that notes its URL.
+# The window's links over libcurl, with a server on loopback as HTTP proxy and a stand-in
+# xdg-open that notes its URL. The check against misbehaving servers: hostile_servers.sh.
 source "$(dirname "$0")/lib.sh"
-: "${RELEASE_PROBE:?path of the release-check probe}"
 FIXTURES=$(cd "$(dirname "$0")/../../fixtures/release" && pwd)
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 
-# start_server PAGE [MODE]: serves the sample page PAGE as MODE says (release_server.py); sets
-# SERVER_PORT; requests are logged to $WORK/requests.
+# start_server PAGE: serves the sample page PAGE (release_server.py); sets SERVER_PORT;
+# requests are logged to $WORK/requests.
 start_server() {
     rm -f "$WORK/port"
     cp "$FIXTURES/$1.htm" "$WORK/page.htm"
-    echo "${2:-page}" >"$WORK/page.htm.mode"
     python3 "$FIXTURES/release_server.py" "$WORK/page.htm" "$WORK/port" "$WORK/requests" \
         2>"$WORK/server.log" &
     SERVER_PID=$!
@@ -24,38 +22,6 @@ stop_server() {
     kill "$SERVER_PID"
     { wait "$SERVER_PID" || true; } 2>/dev/null
 }
-
-# expect_check PAGE MODE EXPECTED: the probe's outcome against the page served so.
-expect_check() {
-    local page=$1 mode=$2 expected=$3 outcome
-    start_server "$page" "$mode"
-    outcome=$("$RELEASE_PROBE" "127.0.0.1:$SERVER_PORT")
-    stop_server
-    expected=${expected//PORT/$SERVER_PORT}
-    [ "$outcome" = "$expected" ] || fail "$page, $mode: got \"$outcome\", expected \"$expected\""
-}
-
-step "the check over libcurl"
-expect_check newer page "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
-expect_check same page "checked=1 newer=0 link=http://127.0.0.1:PORT/Dunmoral.zip"
-expect_check nolink page "checked=0 newer=0 link="
-# The status is not examined: a page is a page.
-expect_check newer error-status "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
-# The body breaks off before its announced length: what came before is still scanned.
-expect_check newer truncated "checked=1 newer=1 link=http://127.0.0.1:PORT/Dunmoral.zip"
-expect_check newer huge "checked=0 newer=0 link="
-expect_check newer endless "checked=0 newer=0 link="
-grep -q -x 'GET /downl1de.htm agent=GetHtml' "$WORK/requests" ||
-    fail "the request was not a GET of /downl1de.htm with the agent GetHtml: $(head -n 1 "$WORK/requests")"
-
-step "a server that never answers fails within the time-out"
-started_at=$SECONDS
-expect_check newer silent "checked=0 newer=0 link="
-[ $((SECONDS - started_at)) -le 20 ] || fail "the check took $((SECONDS - started_at)) s"
-
-step "a host that does not answer at all"
-outcome=$("$RELEASE_PROBE" "127.0.0.1:1")
-[ "$outcome" = "checked=0 newer=0 link=" ] || fail "closed port: got \"$outcome\""
 
 # The window: xdg-open is a stand-in that writes down what it was given.
 mkdir "$WORK/bin"

@@ -74,23 +74,8 @@ rm "$work/page.htm.mode"
 page local-link
 check_case "newer date, local file link" "$newer" "&Yes" "$web"
 
-# A server whose page never ends, or that never answers, costs a time-out or the body's cap,
-# not a frozen program.
+# No server at all (servers that misbehave: hostile_servers.sh, with short limits).
 failed="Could not check the release of this program."
-echo endless >"$work/page.htm.mode"
-check_case "a page that never ends" "$failed" OK "$web"
-
-# A fetch still blocked at its deadline is not left behind at each click: the program holds
-# at most one fetching thread (Wine's threads are the process's tasks).
-threads() { find "/proc/$dunmoral/task" -mindepth 1 -maxdepth 1 | wc -l; }
-before=$(threads)
-echo silent >"$work/page.htm.mode"
-check_case "a server that never answers" "$failed" OK "$web"
-check_case "a server that never answers, again" "$failed" OK "$web"
-after=$(threads)
-((after <= before + 1)) || fail "$before threads before two silent checks, $after after them"
-
-# The server's end releases the blocked fetch; the next click fetches anew.
 kill "$server"
 wait "$server" 2>/dev/null || true
 check_case "unreachable" "$failed" OK "$web"
