@@ -63,7 +63,11 @@ start_target() {
     local pid=$!
     started "$pid"
     wait_until 10 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
-    test -s "$WORK/$name.out" || fail "the target window $name did not start"
+    if ! test -s "$WORK/$name.out"; then
+        local code=0
+        wait "$pid" || code=$?
+        fail "the target window $name did not start (exit code $code)"
+    fi
     printf -v "${name}_PID" '%s' "$pid"
 }
 
