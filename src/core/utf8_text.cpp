@@ -42,14 +42,6 @@ std::string Windows1252ToUtf8(std::string_view text) {
     return utf8;
 }
 
-// Every byte of ISO 8859-1 is the code point of its character.
-std::string Latin1ToUtf8(std::string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (const char c : text) AppendUtf8(utf8, static_cast<unsigned char>(c));
-    return utf8;
-}
-
 // RFC 3629: a lead byte C2..DF takes one continuation byte, E0..EF two, F0..F4 three; the
 // second byte of E0, ED, F0 and F4 has a narrower range (no overlong forms, no surrogates,
 // nothing above U+10FFFF).

@@ -1,5 +1,5 @@
-// The program's text is UTF-8 on every platform: the conversions from the Windows-1252 bytes of
-// the contact table and from ISO 8859-1 titles, and the cut of a title to a number of characters.
+// The program's text is UTF-8 on every platform: the conversion from the Windows-1252 bytes of
+// the contact table, and the cut of a title to a number of characters.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,6 @@ namespace dunmoral {
 // Windows-1252 bytes as UTF-8. The five bytes that the code page leaves undefined become the
 // control characters of the same value, as Windows converts them.
 std::string Windows1252ToUtf8(std::string_view text);
-
-// ISO 8859-1 bytes (the X11 STRING type) as UTF-8.
-std::string Latin1ToUtf8(std::string_view text);
 
 // The length in bytes of the UTF-8 character that `text` starts with, 1 for a byte that starts
 // no valid character (such a byte counts as a character of its own); 0 for an empty text.

@@ -29,8 +29,4 @@ class LocalClock final : public Clock {
     std::int64_t MonotonicMilliseconds() override;
 };
 
-// Starts `program` found on PATH with the arguments as given, without a shell and without
-// waiting for it; true when it was started. Children are reaped by the system.
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments);
-
 }  // namespace dunmoral::linux_platform

@@ -7,9 +7,9 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QProcess>
 #include <utility>
 
-#include "posix_services.h"
 #include "qt_text.h"
 
 namespace dunmoral::linux_platform {
@@ -54,7 +54,9 @@ void EnsureQtApplication(const char* programPath) {
 }
 
 bool QtDesktop::OpenUrl(const std::string& url) {
-    return SpawnDetached("xdg-open", {url});
+    // Started apart from the program (Qt reaps the child in between): the program neither
+    // waits for the desktop's opener nor leaves a zombie of it.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {ToQString(url)});
 }
 
 MessageAnswer QtDesktop::ShowMessageBox(const std::string& message, const std::string& caption,

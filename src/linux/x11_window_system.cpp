@@ -95,20 +95,52 @@ int ReportLostConnection(Display* /*display*/) {
     X11WindowSystem::EndForLostDisplay();
 }
 
-const std::array<const char*, 11> AtomNames{"_NET_SUPPORTED",     "_NET_SUPPORTING_WM_CHECK",
-                                            "_NET_CLIENT_LIST",   "_NET_CLIENT_LIST_STACKING",
-                                            "_NET_ACTIVE_WINDOW", "_NET_WM_NAME",
-                                            "UTF8_STRING",        "WM_NAME",
-                                            "WM_STATE",           "STRING",
-                                            "COMPOUND_TEXT"};
-
 }  // namespace
 
-// In the order of AtomNames.
 struct X11WindowSystem::Atoms {
     Atom netSupported, netSupportingWmCheck, netClientList, netClientListStacking, netActiveWindow,
         netWmName, utf8String, wmName, wmState, string, compoundText;
+
+    static Atoms Intern(Display* display) {
+        // Each atom's name beside the member it fills; all are interned in one round trip.
+        const std::array<std::pair<const char*, Atom Atoms::*>, 11> names{{
+            {"_NET_SUPPORTED", &Atoms::netSupported},
+            {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
+            {"_NET_CLIENT_LIST", &Atoms::netClientList},
+            {"_NET_CLIENT_LIST_STACKING", &Atoms::netClientListStacking},
+            {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+            {"_NET_WM_NAME", &Atoms::netWmName},
+            {"UTF8_STRING", &Atoms::utf8String},
+            {"WM_NAME", &Atoms::wmName},
+            {"WM_STATE", &Atoms::wmState},
+            {"STRING", &Atoms::string},
+            {"COMPOUND_TEXT", &Atoms::compoundText},
+        }};
+        std::array<char*, names.size()> texts{};
+        std::array<Atom, names.size()> values{};
+        for (std::size_t i = 0; i < names.size(); ++i) texts[i] = const_cast<char*>(names[i].first);
+        XInternAtoms(display, texts.data(), texts.size(), False, values.data());
+        Atoms atoms{};
+        for (std::size_t i = 0; i < names.size(); ++i) atoms.*names[i].second = values[i];
+        return atoms;
+    }
 };
+
+namespace {
+
+// An ICCCM text property (STRING in ISO 8859-1, COMPOUND_TEXT) as UTF-8, converted by Xlib;
+// the bytes as they are when Xlib cannot convert them.
+std::string TextPropertyToUtf8(Display* display, std::string bytes, Atom type) {
+    XTextProperty text{reinterpret_cast<unsigned char*>(bytes.data()), type, 8, bytes.size()};
+    char** list = nullptr;
+    int listCount = 0;
+    if (Xutf8TextPropertyToTextList(display, &text, &list, &listCount) >= Success && listCount > 0)
+        bytes = list[0];
+    if (list) XFreeStringList(list);
+    return bytes;
+}
+
+}  // namespace
 
 void X11WindowSystem::EndForLostDisplay() {
     std::fputs("dunmoral: lost the connection to the X display\n", stderr);
@@ -127,12 +159,7 @@ std::unique_ptr<X11WindowSystem> X11WindowSystem::Open() {
     if (!display) return nullptr;
     lookupDisplay = display;
     InstallErrorHandlers();
-    std::array<Atom, AtomNames.size()> values{};
-    XInternAtoms(display, const_cast<char**>(AtomNames.data()), AtomNames.size(), False,
-                 values.data());
-    auto atoms = std::make_unique<Atoms>(Atoms{values[0], values[1], values[2], values[3],
-                                               values[4], values[5], values[6], values[7],
-                                               values[8], values[9], values[10]});
+    auto atoms = std::make_unique<Atoms>(Atoms::Intern(display));
     return std::unique_ptr<X11WindowSystem>(new X11WindowSystem(display, std::move(atoms)));
 }
 
@@ -175,17 +202,8 @@ std::optional<std::string> X11WindowSystem::ReadTitle(unsigned long window, long
     auto name = ReadProperty(window, atoms_->wmName, maxBytes);
     if (!name) return std::nullopt;
     cut = name->cut;
-    if (name->type == atoms_->string) return Latin1ToUtf8(name->bytes);
-    if (name->type != atoms_->compoundText) return name->bytes;
-    XTextProperty text{reinterpret_cast<unsigned char*>(name->bytes.data()), name->type, 8,
-                       name->bytes.size()};
-    char** list = nullptr;
-    int listCount = 0;
-    std::string utf8 = name->bytes;
-    if (Xutf8TextPropertyToTextList(display_, &text, &list, &listCount) >= Success && listCount > 0)
-        utf8 = list[0];
-    if (list) XFreeStringList(list);
-    return utf8;
+    if (name->type != atoms_->string && name->type != atoms_->compoundText) return name->bytes;
+    return TextPropertyToUtf8(display_, std::move(name->bytes), name->type);
 }
 
 bool X11WindowSystem::WindowManagerSupports(unsigned long feature) {
@@ -230,19 +248,12 @@ std::vector<unsigned long> X11WindowSystem::TopLevelClients() {
 
 // ICCCM: the client window of a frame is the one that carries WM_STATE.
 unsigned long X11WindowSystem::ClientOf(unsigned long frame, int depth) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
-    const ErrorTrap trap(display_);
-    const int status =
-        XGetWindowProperty(display_, frame, atoms_->wmState, 0, 0, False, AnyPropertyType, &type,
-                           &format, &count, &bytesAfter, &data);
-    if (data) XFree(data);
-    if (status != Success) return None;
-    if (type != None) return frame;
+    const RawProperty state(display_, frame, atoms_->wmState, 0);
+    if (!state.read) return None;
+    if (state.type != None) return frame;
     if (depth == 0) return None;
 
+    const ErrorTrap trap(display_);
     Window rootReturn = None, parent = None;
     Window* children = nullptr;
     unsigned int childCount = 0;

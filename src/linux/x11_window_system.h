@@ -41,7 +41,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     void SetIconName(WindowHandle window, const std::string& name);
 
   private:
-    struct Atoms;
+    struct Atoms;  // the atoms that the service uses, interned once
     X11WindowSystem(_XDisplay* display, std::unique_ptr<Atoms> atoms);
 
     // A property's bytes with its type; nullopt when absent, of another format or unreadable.

@@ -30,12 +30,6 @@ TEST(Windows1252ToUtf8, ConvertsEveryByte) {
     }
 }
 
-TEST(Latin1ToUtf8, EncodesTheUpperHalfInTwoBytes) {
-    EXPECT_EQ(Latin1ToUtf8("Caf\xe9 \xdf\xff\x80"), "Café ßÿ\u0080");
-    EXPECT_EQ(Latin1ToUtf8("plain"), "plain");
-    EXPECT_EQ(Latin1ToUtf8(""), "");
-}
-
 TEST(CutToCharacters, KeepsWholeCharacters) {
     const std::string cyrillic300 = [] {
         std::string text;
