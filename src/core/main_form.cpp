@@ -1,6 +1,5 @@
 #include "main_form.h"
 
-#include <array>
 #include <utility>
 
 #include "about_text.h"
@@ -71,44 +70,6 @@ void TMainForm::ApplyDesign() {
         Label3.SetText("");
     }
     Timer.SetInterval(50);
-}
-
-TControl* TMainForm::ControlByName(std::string_view name) {
-    const std::array<std::pair<std::string_view, TControl*>, 29> controls{{
-        {"Label1", &Label1},
-        {"Label2", &Label2},
-        {"Label3", &Label3},
-        {"Label4", &Label4},
-        {"Label5", &Label5},
-        {"Label6", &Label6},
-        {"Label7", &Label7},
-        {"Label8", &Label8},
-        {"Label9", &Label9},
-        {"Label10", &Label10},
-        {"Label11", &Label11},
-        {"CompilerVal", &CompilerVal},
-        {"ReleaseVal", &ReleaseVal},
-        {"Label14", &Label14},
-        {"Label15", &Label15},
-        {"MyName", &MyName},
-        {"AutorVal", &AutorVal},
-        {"Strasse", &Strasse},
-        {"Ort", &Ort},
-        {"TelefonVal", &TelefonVal},
-        {"TelefonRegion", &TelefonRegion},
-        {"TelefaxVal", &TelefaxVal},
-        {"eMailVal", &eMailVal},
-        {"InternetVal", &InternetVal},
-        {"Warten", &Warten},
-        {"Capture", &Capture},
-        {"AppName", &AppName},
-        {"Hinweis", &Hinweis},
-        {"GroupBox", &GroupBox},
-    }};
-    for (const auto& [controlName, control] : controls) {
-        if (controlName == name) return control;
-    }
-    return nullptr;
 }
 
 void TMainForm::ReadParam() {

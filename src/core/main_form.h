@@ -37,14 +37,21 @@ class TMainForm : public TForm {
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
 
-    // Controls, named as in the design.
-    TLabel Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10, Label11;
-    TLabel CompilerVal, ReleaseVal, Label14, Label15, MyName, AutorVal, Strasse, Ort, TelefonVal,
-        TelefonRegion, TelefaxVal, eMailVal, InternetVal;
-    TButton Warten, Capture;
+    // Controls, named as in the design; the form finds each by that name (ControlByName).
+    TLabel Label1{*this, "Label1"}, Label2{*this, "Label2"}, Label3{*this, "Label3"},
+        Label4{*this, "Label4"}, Label5{*this, "Label5"}, Label6{*this, "Label6"},
+        Label7{*this, "Label7"}, Label8{*this, "Label8"}, Label9{*this, "Label9"},
+        Label10{*this, "Label10"}, Label11{*this, "Label11"};
+    TLabel CompilerVal{*this, "CompilerVal"}, ReleaseVal{*this, "ReleaseVal"},
+        Label14{*this, "Label14"}, Label15{*this, "Label15"}, MyName{*this, "MyName"},
+        AutorVal{*this, "AutorVal"}, Strasse{*this, "Strasse"}, Ort{*this, "Ort"},
+        TelefonVal{*this, "TelefonVal"}, TelefonRegion{*this, "TelefonRegion"},
+        TelefaxVal{*this, "TelefaxVal"}, eMailVal{*this, "eMailVal"},
+        InternetVal{*this, "InternetVal"};
+    TButton Warten{*this, "Warten"}, Capture{*this, "Capture"};
     TTimer Timer;
-    TEdit AppName, Hinweis;
-    TGroupBox GroupBox;
+    TEdit AppName{*this, "AppName"}, Hinweis{*this, "Hinweis"};
+    TGroupBox GroupBox{*this, "GroupBox"};
 
     // State: with Timer's enabled flag, these make up the whole state of the window.
     WindowHandle TargetHandle = NoWindow;
@@ -69,9 +76,6 @@ class TMainForm : public TForm {
     // True once the form has asked the message loop to end, and the exit code it asked for.
     bool QuitPosted() const { return quitPosted_; }
     int ExitCode() const { return exitCode_; }
-
-    // The model of a designed control by its name; null for an unknown name.
-    TControl* ControlByName(std::string_view name);
 
   private:
     void FillAboutLabels();

@@ -4,6 +4,16 @@
 
 namespace dunmoral {
 
+TControl::TControl(TForm& owner, std::string_view name) : name_(name) {
+    owner.controls_.push_back(this);
+}
+
+TControl* TForm::ControlByName(std::string_view name) const {
+    for (TControl* control : controls_)
+        if (control->Name() == name) return control;
+    return nullptr;
+}
+
 void TControl::SetText(const std::string& text) {
     if (text == text_) return;
     text_ = text;

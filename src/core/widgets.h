@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dunmoral {
 
@@ -39,9 +41,17 @@ class FunctionPeer final : public ControlPeer {
     }
 };
 
+class TForm;
+
 class TControl {
   public:
+    TControl() = default;
+    // A control of a form, which finds it by its name (the name is a literal of the program).
+    TControl(TForm& owner, std::string_view name);
     virtual ~TControl() = default;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+    std::string_view Name() const { return name_; }
     const std::string& Text() const { return text_; }
     // Sets the text or caption; setting the current text again does nothing at all.
     void SetText(const std::string& text);
@@ -55,26 +65,33 @@ class TControl {
     std::string text_;
 
   private:
+    std::string_view name_;
     bool enabled_ = true;
     ControlPeer* peer_ = nullptr;
 };
 
 class TLabel : public TControl {
   public:
+    using TControl::TControl;
     Event OnClick;
     void Click();  // input: the user clicked the label
 };
 
-class TGroupBox : public TControl {};
+class TGroupBox : public TControl {
+  public:
+    using TControl::TControl;
+};
 
 class TButton : public TControl {
   public:
+    using TControl::TControl;
     Event OnClick;
     void Click();  // input: the user pressed the button; a disabled button does nothing
 };
 
 class TEdit : public TControl {
   public:
+    using TControl::TControl;
     Event OnChange;  // runs inside SetText, before it returns, whenever the text changes
     // Input: the native edit now holds `text` after typing; the peer is not told again.
     void UserTyped(const std::string& text);
@@ -113,8 +130,12 @@ class TForm : public TControl {
     // Input: Enter in the form presses the default button, but only when it is enabled.
     void PressEnter();
     Event OnActivate, OnClick, OnDblClick, OnDeactivate;
+    // The form's control of that name; null for an unknown name.
+    TControl* ControlByName(std::string_view name) const;
 
   private:
+    friend class TControl;  // a control of the form adds itself as it is made
+    std::vector<TControl*> controls_;
     WindowState state_ = WindowState::Normal;
     TButton* defaultButton_ = nullptr;
 };

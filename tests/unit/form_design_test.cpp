@@ -19,9 +19,12 @@ TEST(FormDesign, EveryDesignedControlHasAModelAndAKnownParent) {
     TApplication application;
     TMainForm form(fake.services, application, {});
     std::set<std::string_view> names;
+    std::set<const TControl*> models;
     for (const ControlDesign& design : MainFormControls()) {
         SCOPED_TRACE(std::string(design.name));
-        EXPECT_NE(form.ControlByName(design.name), nullptr);
+        const TControl* model = form.ControlByName(design.name);
+        EXPECT_NE(model, nullptr);
+        EXPECT_TRUE(models.insert(model).second) << "each control has a model of its own";
         EXPECT_TRUE(names.insert(design.name).second) << "names are unique";
         if (!design.parent.empty()) {
             EXPECT_TRUE(names.count(design.parent)) << "a parent is created before its children";
