@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <memory>
 
-#include "curl_http_client.h"
-#include "qt_desktop.h"
-#include "qt_main_window.h"
+#include "desktop.h"
+#include "http_client.h"
+#include "main_window.h"
 #include "qt_watch_relay.h"
 #include "toolkit.h"
 

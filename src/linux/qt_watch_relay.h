@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <functional>
 
-#include "linux_window_system.h"
+#include "window_system.h"
 
 namespace dunmoral::linux_platform {
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "linux_window_system.h"
 #include "main_form.h"
 #include "services.h"
+#include "window_system.h"
 
 namespace dunmoral::linux_platform {
 

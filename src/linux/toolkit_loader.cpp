@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "posix_services.h"
+#include "command_line_source.h"
 
 namespace dunmoral::linux_platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "linux_window_system.h"
+#include "window_system.h"
 
 struct wl_display;
 struct wl_registry;

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "linux_window_system.h"
+#include "window_system.h"
 
 namespace dunmoral::linux_platform {
 

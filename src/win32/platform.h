@@ -3,12 +3,13 @@
 
 #include <memory>
 
+#include "clock.h"
 #include "command_line_source.h"
 #include "desktop.h"
+#include "http_client.h"
 #include "main_window.h"
 #include "startup.h"
 #include "window_system.h"
-#include "wininet_client.h"
 
 namespace dunmoral::win32 {
 

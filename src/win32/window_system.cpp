@@ -48,14 +48,4 @@ void Win32WindowSystem::Watch(WindowHandle window) {
     }
 }
 
-TimeOfDay Win32Clock::LocalTimeOfDay() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return {now.wHour, now.wMinute, now.wSecond};
-}
-
-std::int64_t Win32Clock::MonotonicMilliseconds() {
-    return static_cast<std::int64_t>(GetTickCount64());
-}
-
 }  // namespace dunmoral::win32

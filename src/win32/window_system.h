@@ -1,4 +1,4 @@
-// The window manager's lookup, title read and foreground window, and the local clock.
+// The window manager's lookup, title read and foreground window, and the watch of a window.
 #pragma once
 
 #include <windows.h>
@@ -25,12 +25,6 @@ class Win32WindowSystem : public WindowSystem {
 
   private:
     WindowWatch watch_;
-};
-
-class Win32Clock : public Clock {
-  public:
-    TimeOfDay LocalTimeOfDay() override;
-    std::int64_t MonotonicMilliseconds() override;
 };
 
 }  // namespace dunmoral::win32

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "curl_http_client.h"
+#include "http_client.h"
 #include "release_check.h"
 
 namespace {

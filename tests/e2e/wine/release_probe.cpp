@@ -14,7 +14,7 @@
 #include <string>
 
 #include "release_check.h"
-#include "wininet_client.h"
+#include "http_client.h"
 
 namespace {
 

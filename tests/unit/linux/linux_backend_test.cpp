@@ -2,7 +2,7 @@
 // and the title texts read from X11 properties and Wayland events.
 #include <gtest/gtest.h>
 
-#include "posix_locale.h"
+#include "user_locale.h"
 #include "title_text.h"
 
 namespace dunmoral::linux_platform {

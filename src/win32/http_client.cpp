@@ -1,4 +1,4 @@
-#include "wininet_client.h"
+#include "http_client.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-// Process facts from Linux: the command line, the program's path, the local time, spawning.
+// The command line from argv, and the program's own path.
 #pragma once
 
 #include <string>
@@ -22,11 +22,5 @@ class ArgvCommandLine final : public CommandLineSource {
 
 // The running program's file, as the system knows it (/proc/self/exe); empty if unknown.
 std::string RunningProgramPath();
-
-class LocalClock final : public Clock {
-  public:
-    TimeOfDay LocalTimeOfDay() override;
-    std::int64_t MonotonicMilliseconds() override;
-};
 
 }  // namespace dunmoral::linux_platform

@@ -1,4 +1,4 @@
-#include "qt_desktop.h"
+#include "desktop.h"
 
 #include <xcb/xcb.h>
 

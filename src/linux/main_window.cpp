@@ -1,4 +1,4 @@
-#include "qt_main_window.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "posix_locale.h"
+#include "user_locale.h"
 
 #include <langinfo.h>
 
