@@ -5,7 +5,8 @@
 
 namespace dunmoral {
 
-// A top-level window of the window system: an HWND value on Windows, an X window id on X11.
+// A top-level window of the window system: a window handle on Windows, an X window id on X11,
+// a number of our own for a Wayland toplevel.
 using WindowHandle = std::uint32_t;
 inline constexpr WindowHandle NoWindow = 0;
 
