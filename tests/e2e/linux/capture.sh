@@ -13,18 +13,33 @@ start_dunmoral
 expect_names "wait for program terminating"
 CAPTURE_BUTTON=(304 96)
 
+# capture_from WINDOW TITLE: switches to WINDOW and back until the title field reads TITLE.
+# The program takes the active window from its queue once it has lost the focus, and nothing
+# outside shows when it has: on a busy machine the focus may come back first (the program then
+# takes its own window), so the switch is made again, three times at most.
+capture_from() {
+    local attempt deadline
+    for attempt in 1 2 3; do
+        xdotool windowactivate --sync "$1"
+        activate_program
+        deadline=$((SECONDS + 3))
+        until field_reads title "$2" >/dev/null 2>&1; do
+            [ "$SECONDS" -lt "$deadline" ] || continue 2
+            sleep 0.02
+        done
+        return 0
+    done
+    fail "after three switches the title field does not read \"$2\""
+}
+
 step "Capture, then switch to a window"
 activate_program
 xdotool mousemove --window "$(program_window)" "${CAPTURE_BUTTON[@]}" click 1
 expect_field status "please click on target window"
-xdotool windowactivate --sync "$first_ID"
-activate_program
-expect_field title "$FIRST"
+capture_from "$first_ID" "$FIRST"
 
 step "switch to another window: the last one wins"
-xdotool windowactivate --sync "$second_ID"
-activate_program
-expect_field title "$SECOND"
+capture_from "$second_ID" "$SECOND"
 
 step "Enter does not start while capturing; OK ends the mode"
 xdotool key Return
