@@ -2,8 +2,8 @@
 // and the title texts read from X11 properties and Wayland events.
 #include <gtest/gtest.h>
 
-#include "user_locale.h"
 #include "title_text.h"
+#include "user_locale.h"
 
 namespace dunmoral::linux_platform {
 namespace {
