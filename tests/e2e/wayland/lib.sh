@@ -55,20 +55,27 @@ start_sway() {
     started $!
 }
 
-# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID.
+# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID. A target
+# that ends before the compositor shows it is started once more, after its words are shown: it
+# once ended so, silently, right after sway came up (the cause is not known yet).
 start_target() {
-    local name=$1
+    local name=$1 attempt pid code
     shift
-    as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
-    local pid=$!
-    started "$pid"
-    wait_until 10 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
-    if ! test -s "$WORK/$name.out"; then
-        local code=0
+    for attempt in 1 2; do
+        as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
+        pid=$!
+        started "$pid"
+        wait_until 10 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
+        if test -s "$WORK/$name.out"; then
+            printf -v "${name}_PID" '%s' "$pid"
+            return 0
+        fi
+        code=0
         wait "$pid" || code=$?
-        fail "the target window $name did not start (exit code $code)"
-    fi
-    printf -v "${name}_PID" '%s' "$pid"
+        echo "the target window $name ended before it was shown (exit code $code):" \
+            "$(cat "$WORK/$name.log")" >&2
+    done
+    fail "the target window $name did not start"
 }
 
 # start_dunmoral ARGUMENTS...: the program under test in the background; sets DUNMORAL_PID.
