@@ -23,11 +23,15 @@ done
 # The window module, where the program looks for it, with every library it needs known.
 module=$(find "$root/usr/lib" -path '*/dunmoral/dunmoral-window.so' | head -n 1)
 [ -n "$module" ] || fail "the package has no window module"
-relative=$(strings "$root/usr/bin/dunmoral" | grep -m 1 '^\.\./lib.*/dunmoral$') ||
+# Whole outputs are read before they are searched: a search that stops at its first match
+# leaves the writer to die of SIGPIPE, which pipefail counts as a failure.
+texts=$(strings "$root/usr/bin/dunmoral")
+relative=$(grep -m 1 '^\.\./lib.*/dunmoral$' <<<"$texts") ||
     fail "the program names no module folder"
 [ "$(realpath "$root/usr/bin/$relative")" = "$(dirname "$(realpath "$module")")" ] ||
     fail "the program looks for its module elsewhere than $module"
-! ldd "$module" | grep -q "not found" || fail "the module needs libraries it does not find"
+libraries=$(ldd "$module")
+! grep -q "not found" <<<"$libraries" || fail "the module needs libraries it does not find"
 grep -qx "Icon=dunmoral" "$root/usr/share/applications/dunmoral.desktop" ||
     fail "the desktop entry names no icon"
 
