@@ -55,6 +55,12 @@ std::span<const ControlDesign> MainFormControls() {
     return Controls;
 }
 
+const ControlDesign* DesignNamed(std::string_view name) {
+    for (const ControlDesign& design : Controls)
+        if (design.name == name) return &design;
+    return nullptr;
+}
+
 Rect AutoSizedLabel(const ControlDesign& design, int textWidth) {
     const int left = design.rightAligned ? design.left + design.width - textWidth : design.left;
     return {left, design.top, textWidth, design.height};
@@ -68,12 +74,10 @@ int ScaleToDpi(int length, int dpi) {
 
 ControlDesign PlacedDesign(const ControlDesign& design, int dpi, Origin origin) {
     ControlDesign place = design;
-    if (origin == Origin::Form && !design.parent.empty()) {
-        for (const ControlDesign& parent : Controls) {
-            if (parent.name != design.parent) continue;
-            place.left += parent.left;
-            place.top += parent.top;
-        }
+    if (const ControlDesign* parent = DesignNamed(design.parent);
+        parent && origin == Origin::Form) {
+        place.left += parent->left;
+        place.top += parent->top;
     }
     place.left = ScaleToDpi(place.left, dpi);
     place.top = ScaleToDpi(place.top, dpi);
@@ -87,11 +91,10 @@ std::vector<std::string_view> TabOrder() {
     std::vector<std::pair<std::pair<int, int>, std::string_view>> stops;
     for (const ControlDesign& design : Controls) {
         if (design.kind == ControlKind::GroupBox || design.tabOrder < 0) continue;
-        std::pair key{design.tabOrder, -1};
-        for (const ControlDesign& parent : Controls) {
-            if (parent.name == design.parent) key = {parent.tabOrder, design.tabOrder};
-        }
-        stops.emplace_back(key, design.name);
+        const ControlDesign* parent = DesignNamed(design.parent);
+        stops.emplace_back(
+            parent ? std::pair{parent->tabOrder, design.tabOrder} : std::pair{design.tabOrder, -1},
+            design.name);
     }
     std::stable_sort(stops.begin(), stops.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -36,6 +36,8 @@ struct FormDesign {
 extern const FormDesign MainFormDesign;
 // In creation order: group box first, then its children; tab order as designed.
 std::span<const ControlDesign> MainFormControls();
+// The design of the control of that name; null for an unknown name (also for "", the form).
+const ControlDesign* DesignNamed(std::string_view name);
 
 struct Rect {
     int left, top, width, height;

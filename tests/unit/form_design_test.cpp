@@ -54,17 +54,9 @@ TEST(FormDesign, ModelsStartWithTheDesign) {
     EXPECT_EQ(shellForm.Label3.Text(), "") << "a shell runs the bare name";
 }
 
-// The design of the control named so; null when the table has none.
-const ControlDesign* DesignOf(std::string_view name) {
-    for (const ControlDesign& design : MainFormControls()) {
-        if (design.name == name) return &design;
-    }
-    return nullptr;
-}
-
 TEST(FormDesign, RightAlignedLabelsGrowToTheLeft) {
-    const ControlDesign* myName = DesignOf("MyName");
-    const ControlDesign* autor = DesignOf("AutorVal");
+    const ControlDesign* myName = DesignNamed("MyName");
+    const ControlDesign* autor = DesignNamed("AutorVal");
     ASSERT_TRUE(myName && autor);
     const Rect wide = AutoSizedLabel(*myName, 100);
     EXPECT_EQ(wide.left + wide.width, 121);
@@ -81,8 +73,8 @@ TEST(FormDesign, ScalesToTheScreenDensity) {
 }
 
 TEST(FormDesign, PlacesControlsInTheirParentOrInTheForm) {
-    const ControlDesign* appName = DesignOf("AppName");
-    const ControlDesign* warten = DesignOf("Warten");
+    const ControlDesign* appName = DesignNamed("AppName");
+    const ControlDesign* warten = DesignNamed("Warten");
     ASSERT_TRUE(appName && warten);
     struct Case {
         const char* name;
