@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "title_text.h"
-#include "utf8_text.h"
 
 namespace dunmoral::linux_platform {
 
