@@ -70,6 +70,20 @@ std::size_t Utf8CharacterLength(std::string_view text) {
     return length;
 }
 
+char32_t NextCharacter(std::string_view text, std::size_t& pos) {
+    const std::size_t length = Utf8CharacterLength(text.substr(pos));
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1) {
+        ++pos;
+        return lead < 0x80 ? lead : InvalidByteBase + lead;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    pos += length;
+    return code;
+}
+
 std::string CutToCharacters(std::string text, std::size_t maxCharacters) {
     std::size_t end = 0;
     for (std::size_t count = 0; count < maxCharacters && end < text.size(); ++count)

@@ -16,6 +16,13 @@ std::string Windows1252ToUtf8(std::string_view text);
 // no valid character (such a byte counts as a character of its own); 0 for an empty text.
 std::size_t Utf8CharacterLength(std::string_view text);
 
+// A byte that starts no valid character decodes to this value plus the byte: above every code
+// point, so that it equals nothing but the same byte.
+inline constexpr char32_t InvalidByteBase = 0x110000;
+
+// The character at `pos` as a code point, and `pos` moved behind it; `pos` must be inside `text`.
+char32_t NextCharacter(std::string_view text, std::size_t& pos);
+
 // At most maxCharacters characters of `text`, cut before a character, never inside one.
 std::string CutToCharacters(std::string text, std::size_t maxCharacters);
 

@@ -9,24 +9,6 @@ namespace dunmoral::linux_platform {
 
 namespace {
 
-// A byte that starts no valid character stands for itself, above every code point.
-constexpr char32_t InvalidByteBase = 0x110000;
-
-// The character at `pos` as a code point, and `pos` moved behind it.
-char32_t NextCharacter(std::string_view text, std::size_t& pos) {
-    const std::size_t length = Utf8CharacterLength(text.substr(pos));
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (length == 1) {
-        ++pos;
-        return lead < 0x80 ? lead : InvalidByteBase + lead;
-    }
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i)
-        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-    pos += length;
-    return code;
-}
-
 // Upper case by Unicode's simple mapping, one character for one, as the Windows window
 // manager compares titles: the C library's table of the C.UTF-8 locale, whatever the user's
 // locale is; the user's own table where the system lacks that locale.
