@@ -14,7 +14,6 @@ namespace dunmoral::copyrite {
 namespace {
 
 constexpr std::size_t ContactCount = 8;
-constexpr int GermanLanguage = 7;  // the primary language id of German in Windows
 
 // A word's bytes, least significant first, up to its first zero byte: 0 to 4 characters.
 std::string PieceText(std::uint32_t plain) {
@@ -84,8 +83,8 @@ std::string UmlautsToAscii(std::string text, bool keep) {
     return result;
 }
 
-bool UiIsGerman(int primaryLanguage) {
-    return primaryLanguage == GermanLanguage;
+bool UiIsGerman(std::string_view language) {
+    return language == "de";
 }
 
 }  // namespace dunmoral::copyrite

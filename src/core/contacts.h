@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace dunmoral::copyrite {
 
@@ -28,7 +29,7 @@ ContactStrings UnscrambleContacts(bool keepUmlauts);
 // With keep false: the Windows-1252 umlauts and sharp s become ASCII letter pairs.
 std::string UmlautsToAscii(std::string text, bool keep);
 
-// True when the primary language (low 10 bits of a Windows language id) is German, 7.
-bool UiIsGerman(int primaryLanguage);
+// True when the user interface's language (an ISO 639 code) is German.
+bool UiIsGerman(std::string_view language);
 
 }  // namespace dunmoral::copyrite

@@ -15,6 +15,7 @@ const std::string IdleCaption = "wait for program terminating";
 const std::string WaitingPrefix = "waiting for ";
 const std::string WaitingForInput = "waiting for input";
 const std::string NotFoundSuffix = " not found";
+const std::string LookingPrefix = "looking for ";
 const std::string CaptureHint = "please click on target window";
 const std::string ProgramName = "Dunmoral";
 const std::string ProgramFileName = "Dunmoral.exe";
@@ -105,6 +106,7 @@ void TMainForm::ReadArgument() {
         TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
     UpdateControls();
     if (AppName.Text().empty()) return;
+    waitFromOptions_ = request.optionsGiven;
     const std::int64_t start = services_.clock.MonotonicMilliseconds();
     if (const auto timeout = request.options.timeoutMilliseconds)
         timeoutDeadline_ = start + *timeout;
@@ -125,7 +127,15 @@ void TMainForm::StartLookingFor(std::int64_t deadline) {
     appearDeadline_ = deadline;
     Timer.SetEnabled(true);
     services_.windows.WatchNewWindows(true);
+    ShowLookingStatus();
     UpdateControls();
+}
+
+// While the window is looked for, the status line says so with the time of the last look.
+void TMainForm::ShowLookingStatus() {
+    const std::string time =
+        brenutil::TimeText(settings_.timeFormat, services_.clock.LocalTimeOfDay());
+    Hinweis.SetText(time + " " + LookingPrefix + AppName.Text());
 }
 
 // Looks for the window while the wait has none; true once there is one to wait for.
@@ -133,7 +143,11 @@ bool TMainForm::TargetAppeared() {
     if (!appearDeadline_) return true;
     const WindowHandle found = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
     if (found == NoWindow) {
-        if (services_.clock.MonotonicMilliseconds() >= *appearDeadline_) EndWait(ExitNotAppeared);
+        if (services_.clock.MonotonicMilliseconds() >= *appearDeadline_) {
+            EndWait(ExitNotAppeared);
+        } else {
+            ShowLookingStatus();
+        }
         return false;
     }
     appearDeadline_.reset();
@@ -166,6 +180,11 @@ void TMainForm::EndWait(int exitCode) {
     UpdateControls();
 }
 
+void TMainForm::CloseByUser() {
+    if (quitPosted_) return;  // the wait has already ended with its own code
+    EndWait(Timer.Enabled() && waitFromOptions_ ? ExitCancelled : ExitDone);
+}
+
 void TMainForm::PostQuit(int exitCode) {
     quitPosted_ = true;
     exitCode_ = exitCode;
@@ -181,10 +200,13 @@ void TMainForm::CheckAppName() {
 }
 
 void TMainForm::StartStop() {
+    if (Timer.Enabled() && waitFromOptions_) {
+        EndWait(ExitCancelled);
+        return;
+    }
     if (Timer.Enabled()) {
-        // Cancelled: from here on the window is for interactive use; the options are done.
+        // Cancelled: from here on the window is for interactive use.
         StopWaiting();
-        timeoutDeadline_.reset();
         Hinweis.SetText(WaitingForInput);
     } else {
         CheckAppName();
@@ -292,7 +314,8 @@ void TMainForm::UpdateControls() {
         Warten.SetEnabled(false);
     } else {
         Capture.SetText("&Capture");
-        Warten.SetEnabled(TargetHandle != NoWindow);
+        // Cancel works while the window is still looked for, when there is no target yet.
+        Warten.SetEnabled(Timer.Enabled() || TargetHandle != NoWindow);
     }
 }
 

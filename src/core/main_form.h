@@ -72,6 +72,9 @@ class TMainForm : public TForm {
     // Input: the platform saw the awaited window end or change its title; it is checked now,
     // by the same tick as every 50 ms (nothing happens when no wait runs).
     void AwaitedWindowChanged() { Timer.Tick(); }
+    // Input: the user closed the window. The program ends; a wait that options asked for ends
+    // as cancelled, so that the script does not take it for a window that has gone.
+    void CloseByUser();
     // True once the form has asked the message loop to end, and the exit code it asked for.
     bool QuitPosted() const { return quitPosted_; }
     int ExitCode() const { return exitCode_; }
@@ -85,6 +88,7 @@ class TMainForm : public TForm {
     bool TargetAppeared();
     bool TimeLimitReached();
     void StopWaiting();
+    void ShowLookingStatus();
     void EndWait(int exitCode);
 
     Services& services_;
@@ -92,6 +96,9 @@ class TMainForm : public TForm {
     FormSettings settings_;
     bool quitPosted_ = false;
     int exitCode_ = 0;
+    // The wait was asked for with options: a script reads its end by the exit code, so the
+    // user's Cancel ends the program as cancelled rather than opening the window for input.
+    bool waitFromOptions_ = false;
     // Limits of a batch start's options, in the clock's milliseconds.
     std::optional<std::int64_t> appearDeadline_;  // set while the window is looked for
     std::optional<std::int64_t> timeoutDeadline_;

@@ -92,6 +92,7 @@ CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windo
         if (!value && at + 1 < arguments.size()) value = arguments[++at];
         if (!value) return Fault("option '" + word.name + "' needs a number of seconds");
         *target = ParseSeconds(*value);
+        request.optionsGiven = true;
         if (!*target)
             return Fault("option '" + word.name + "' needs a number of seconds, not '" + *value +
                          "'");
@@ -133,7 +134,8 @@ std::string UsageText(bool windowsForms) {
         "  0  the window is gone (or, without --appear, was never there)\n"
         "  1  the command line or the display is unusable\n"
         "  2  the window did not appear within --appear (or before --timeout)\n"
-        "  3  the window was still open when --timeout ran out\n";
+        "  3  the window was still open when --timeout ran out\n"
+        "  4  the user cancelled a wait that options asked for (Cancel or closing the window)\n";
     return usage;
 }
 

@@ -28,6 +28,7 @@ struct CommandRequest {
     Request request = Request::Interactive;
     std::string title;
     WaitOptions options;
+    bool optionsGiven = false;  // at least one option came before the title
     std::string fault;
 };
 
@@ -36,6 +37,7 @@ inline constexpr int ExitDone = 0;         // the window is gone (or was never t
 inline constexpr int ExitUnusable = 1;     // the command line or the display is unusable
 inline constexpr int ExitNotAppeared = 2;  // the window did not appear within --appear
 inline constexpr int ExitTimedOut = 3;     // the window was still open when --timeout ran out
+inline constexpr int ExitCancelled = 4;    // the user ended a wait that options asked for
 
 // Reads the arguments behind the program name. `windowsForms` also takes "/?", "/appear:S" and
 // "/timeout:S", as Windows programs are used to.

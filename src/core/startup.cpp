@@ -32,7 +32,7 @@ int RunProgram(Platform& platform) {
     const brenutil::LocaleFacts locale = platform.RefreshLocale();
     FormSettings settings;
     settings.contacts =
-        copyrite::UnscrambleContacts(copyrite::UiIsGerman(brenutil::PrimaryLanguage(locale)));
+        copyrite::UnscrambleContacts(copyrite::UiIsGerman(locale.language));
     settings.timeFormat = brenutil::LongTimeFormat(locale);
     settings.downloadHost = std::string(DownloadHost);
     settings.platform = platform.Facts();

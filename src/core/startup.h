@@ -37,7 +37,7 @@ std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformF
                                  Console& console);
 
 // Locale refresh, contacts unscrambled, form created (ReadParam), loop run unless ReadParam has
-// already ended the program; returns exit code 0.
+// already ended the program; returns the form's exit code (0 for every end without options).
 int RunProgram(Platform& platform);
 
 }  // namespace dunmoral

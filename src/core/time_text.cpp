@@ -7,7 +7,6 @@ namespace dunmoral::brenutil {
 namespace {
 
 constexpr std::string_view Designator = "AMPM";
-constexpr int EnglishLanguage = 9;  // the primary language id of English in Windows
 
 std::string OrDefault(const std::string& text, std::string_view fallback) {
     return text.empty() ? std::string(fallback) : text;
@@ -68,10 +67,6 @@ std::string TimeText(const TimeFormat& format, TimeOfDay time) {
         }
     }
     return text;
-}
-
-int PrimaryLanguage(const LocaleFacts& facts) {
-    return facts.primaryLanguage == 0 ? EnglishLanguage : facts.primaryLanguage;
 }
 
 }  // namespace dunmoral::brenutil

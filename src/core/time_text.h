@@ -14,7 +14,7 @@ struct LocaleFacts {
     bool leadingZero = true;       // hours below 10 with a leading zero
     std::string timeSeparator;
     std::string amDesignator, pmDesignator;
-    int primaryLanguage = 0;  // low 10 bits of a Windows language id; 0 when unknown
+    std::string language;  // the ISO 639 code of the user interface's language ("de"); empty when unknown
 };
 
 // The long time pattern built from the facts: "h" or "hh", ":mm:ss", "AMPM" for the designator
@@ -28,8 +28,5 @@ TimeFormat LongTimeFormat(const LocaleFacts& facts);
 
 // The time of day written with the format; with a designator the hour runs 1 to 12.
 std::string TimeText(const TimeFormat& format, TimeOfDay time);
-
-// The language the about block tests: English (9) when the locale gives 0.
-int PrimaryLanguage(const LocaleFacts& facts);
 
 }  // namespace dunmoral::brenutil

@@ -199,7 +199,9 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program, whatever it was doing.
+    // Closing the main window ends the program, whatever it was doing; the form decides with
+    // which code.
+    Dispatch([this] { form_.CloseByUser(); });
     event->accept();
     QCoreApplication::quit();
 }

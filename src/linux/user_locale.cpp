@@ -10,8 +10,6 @@ namespace dunmoral::linux_platform {
 
 namespace {
 
-constexpr int LanguageGerman = 7;
-constexpr int LanguageEnglish = 9;
 
 // One strftime conversion: its letter and where it stands in the format.
 struct Conversion {
@@ -50,9 +48,11 @@ std::string ExpandTimeFormat(const LanginfoTexts& texts) {
     return format;
 }
 
-int LanguageOf(std::string_view localeName) {
+// "de_DE.UTF-8@euro" speaks "de"; "C" and "POSIX" name no language.
+std::string LanguageOf(std::string_view localeName) {
     const std::string_view language = localeName.substr(0, localeName.find_first_of("_.@"));
-    return language == "de" ? LanguageGerman : LanguageEnglish;
+    if (language == "C" || language == "POSIX") return {};
+    return std::string(language);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ brenutil::LocaleFacts FactsFromLanginfo(const LanginfoTexts& texts) {
         facts.timeSeparator = format.substr(hour.end, minute.begin - hour.end);
     facts.amDesignator = texts.am;
     facts.pmDesignator = texts.pm;
-    facts.primaryLanguage = LanguageOf(texts.messagesLocale);
+    facts.language = LanguageOf(texts.messagesLocale);
     return facts;
 }
 

@@ -15,8 +15,7 @@ struct LanginfoTexts {
     std::string messagesLocale;  // the LC_MESSAGES locale name, e.g. "de_DE.UTF-8"
 };
 
-// The clock facts read from a strftime time format; primaryLanguage is German (7) for a
-// messages locale whose language is "de", else English (9).
+// The clock facts read from a strftime time format, and the messages locale's language.
 brenutil::LocaleFacts FactsFromLanginfo(const LanginfoTexts& texts);
 
 // Makes the user's locale (LANG, LC_*) the process's locale and reads its facts.

@@ -26,8 +26,6 @@ struct NativeControl {
 class FormBuilder {
   public:
     FormBuilder();
-    int Dpi() const { return dpi_; }
-    HFONT Font() const { return font_.Get(); }
     // The outer size of a window with this style whose client area is the design's, scaled.
     SIZE WindowSize(DWORD style, DWORD exStyle) const;
     // Creates every designed control as a child of `form`, in the design's order, then puts

@@ -210,7 +210,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_DESTROY:
             KillTimer(window_, WaitTimerId);
-            PostQuitMessage(0);  // closing the window ends the program
+            // Closing the window ends the program; the form decides with which code.
+            Run([this] { form_.CloseByUser(); });
+            PostQuitMessage(0);
             return 0;
         default:
             break;

@@ -34,7 +34,7 @@ brenutil::LocaleFacts RefreshLocale() {
     facts.timeSeparator = LocaleText(locale, LOCALE_STIME);
     facts.amDesignator = LocaleText(locale, LOCALE_S1159);
     facts.pmDesignator = LocaleText(locale, LOCALE_S2359);
-    facts.primaryLanguage = PRIMARYLANGID(LANGIDFROMLCID(locale));
+    facts.language = LocaleText(locale, LOCALE_SISO639LANGNAME);
     return facts;
 }
 

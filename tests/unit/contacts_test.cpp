@@ -167,9 +167,10 @@ TEST(Umlauts, ToAscii) {
 }
 
 TEST(Umlauts, UiIsGermanOnlyForGerman) {
-    EXPECT_TRUE(UiIsGerman(7));
-    EXPECT_FALSE(UiIsGerman(9));  // English
-    EXPECT_FALSE(UiIsGerman(0));
+    EXPECT_TRUE(UiIsGerman("de"));
+    EXPECT_FALSE(UiIsGerman("en"));
+    EXPECT_FALSE(UiIsGerman("dsb"));  // Lower Sorbian, spoken in Germany
+    EXPECT_FALSE(UiIsGerman(""));     // unknown
 }
 
 }  // namespace

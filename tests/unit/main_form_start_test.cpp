@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main_form_harness.h"
+#include "options.h"
 
 namespace dunmoral {
 namespace {
@@ -143,16 +144,66 @@ TEST(MainForm, TimeLimitsEndTheWaitWithTheirOwnCodes) {
     }
 }
 
-TEST(MainForm, CancelEndsTheOptionsLimits) {
+// A script reads the end of a wait by its code: when the user ends a wait that options asked
+// for, the script must not take it for a window that has gone.
+TEST(MainForm, TheUsersEndOfAWaitAskedForByOptionsIsCancelled) {
+    enum class End { Cancel, Close };
+    struct Case {
+        const char* name;
+        Args options;
+        bool windowThere;
+        End end;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"Cancel while looking", {"-a", "10"}, false, End::Cancel, ExitCancelled},
+        {"close while looking", {"-a", "10"}, false, End::Close, ExitCancelled},
+        {"Cancel during a time-limited wait", {"-t", "60"}, true, End::Cancel, ExitCancelled},
+        {"close during a time-limited wait", {"-t", "60"}, true, End::Close, ExitCancelled},
+        {"close during a wait without options", {}, true, End::Close, ExitDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        if (c.windowThere) h.fake.windows.Open("Job");
+        Args args{"dunmoral"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("Job");
+        h.Start(args);
+        ASSERT_TRUE(h.form->Timer.Enabled());
+        if (c.end == End::Cancel) {
+            ASSERT_TRUE(h.form->Warten.Enabled()) << "Cancel works while waiting and looking";
+            h.form->Warten.Click();
+        } else {
+            h.form->CloseByUser();
+        }
+        EXPECT_TRUE(h.form->QuitPosted());
+        EXPECT_EQ(h.form->ExitCode(), c.exitCode);
+        EXPECT_FALSE(h.form->Timer.Enabled());
+        EXPECT_FALSE(h.fake.windows.watchingNewWindows);
+    }
+}
+
+TEST(MainForm, TheStatusLineSaysThatTheWindowIsLookedFor) {
+    Harness h;
+    h.Start(Args{"dunmoral", "--appear", "5", "Viewer"});
+    EXPECT_EQ(h.form->Hinweis.Text(), "14:05:09 looking for Viewer");
+    h.ExpectLook({false, false, "&Capture", true, "&Cancel", "waiting for Viewer"});
+    h.fake.clock.now = {14, 5, 10};
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.form->Hinweis.Text(), "14:05:10 looking for Viewer") << "each look shows its time";
+}
+
+TEST(MainForm, CancelWithoutOptionsOpensTheWindowForInput) {
     Harness h;
     h.fake.windows.Open("Job");
-    h.Start(Args{"dunmoral", "-t", "1", "Job"});
-    h.form->Warten.Click();  // Cancel: the window is for interactive use from now on
-    h.form->Warten.Click();  // Start
-    h.fake.clock.milliseconds += 5000;
-    h.form->Timer.Tick();
+    h.Start(Args{"dunmoral", "Job"});
+    h.form->Warten.Click();
     EXPECT_FALSE(h.form->QuitPosted());
-    EXPECT_EQ(h.form->Hinweis.Text(), "14:05:09 waiting for Job");
+    EXPECT_EQ(h.form->Hinweis.Text(), "waiting for input");
+    h.ExpectLook(IdleWithTarget);
+    h.form->CloseByUser();
+    EXPECT_EQ(h.form->ExitCode(), ExitDone) << "closing the idle window is no cancelled wait";
 }
 
 TEST(MainForm, OptionsFormsOfTheCommandLineOpenNoWindowByThemselves) {

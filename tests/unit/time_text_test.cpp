@@ -82,12 +82,5 @@ TEST(TimeText, WrittenWithTheLocalesPattern) {
     }
 }
 
-TEST(TimeText, PrimaryLanguageDefaultsToEnglish) {
-    LocaleFacts facts;
-    EXPECT_EQ(PrimaryLanguage(facts), 9);
-    facts.primaryLanguage = 7;
-    EXPECT_EQ(PrimaryLanguage(facts), 7);
-}
-
 }  // namespace
 }  // namespace dunmoral::brenutil

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The options for scripts against real windows: --appear waits for a window that comes later,
 # gives up with 2 when none comes; --timeout ends with 3 while the window stays; --help and
-# --version answer without a display; a bad option exits 1 with one line naming it.
+# --version answer without a display; a bad option exits 1 with one line naming it; the user's
+# close of a wait that options asked for exits 4.
 source "$(dirname "$0")/lib.sh"
 
 step "help and version need no display"
 out=$(env -u DISPLAY "$DUNMORAL" --help) || fail "--help ended with $?"
 grep -q "^Usage: dunmoral" <<<"$out" || fail "--help printed: $out"
 grep -q -- "--appear SECONDS" <<<"$out" || fail "--help does not show --appear"
-grep -q "^  3  " <<<"$out" || fail "--help does not show the exit codes"
+grep -q "^  4  " <<<"$out" || fail "--help does not show the exit codes"
 out=$(env -u DISPLAY "$DUNMORAL" --version) || fail "--version ended with $?"
 [[ $out =~ ^dunmoral\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out"
 
@@ -49,6 +50,35 @@ start_target stays "Staying $UNIQUE"
 start_dunmoral --timeout 1 "Staying $UNIQUE"
 expect_exit "$DUNMORAL_PID" 10 3
 running "$stays_PID" || fail "the window went"
+
+# The window's close button: a wait asked for with options and ended by the user is no window
+# that has gone.
+close_program_window() {
+    local window
+    wait_until 10 "the program's window exists" program_window_exists
+    window=$(program_window)
+    "$X11_PROBE" close "$window"
+}
+program_window_exists() { [ -n "$(program_window)" ]; }
+
+step "closing the window while --appear is still looking: exit 4"
+start_dunmoral --appear 30 "Not yet there $UNIQUE"
+close_program_window
+expect_exit "$DUNMORAL_PID" 10 4
+
+step "closing the window during a --timeout wait: exit 4, the window stays"
+start_target kept "Kept $UNIQUE"
+start_dunmoral --timeout 30 "Kept $UNIQUE"
+expect_names "waiting for Kept $UNIQUE"
+close_program_window
+expect_exit "$DUNMORAL_PID" 10 4
+running "$kept_PID" || fail "the awaited window went"
+
+step "closing the window of a wait without options: exit 0, as before"
+start_dunmoral "Kept $UNIQUE"
+expect_names "waiting for Kept $UNIQUE"
+close_program_window
+expect_exit "$DUNMORAL_PID" 10 0
 
 step "options without a window and without --appear: exit 0 at once, as before"
 start_dunmoral -t 5 -- "Not there $UNIQUE"

@@ -1,6 +1,7 @@
 // The program's window-system service from the command line, for the tests:
 //   find TITLE | title WINDOW | foreground | poll WINDOW (until untitled or gone)
 //   chain WINDOW (a toolkit's connection keeps its error handler under the program's)
+//   close WINDOW (as a window manager's close button asks: WM_DELETE_WINDOW)
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -33,6 +34,21 @@ void CheckChainedHandler(dunmoral::linux_platform::X11WindowSystem& windows, uns
     XCloseDisplay(toolkit);
 }
 
+// ICCCM: the window manager asks a client to close a window with a WM_PROTOCOLS message.
+void AskToClose(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +68,8 @@ int main(int argc, char** argv) {
         std::printf("gone\n");
     } else if (command == "chain" && argc == 3) {
         CheckChainedHandler(*windows, std::strtoul(argv[2], nullptr, 0));
+    } else if (command == "close" && argc == 3) {
+        AskToClose(std::strtoul(argv[2], nullptr, 0));
     } else if (command == "foreground" && argc == 2) {
         std::printf("%u\n", windows->ForegroundWindow());
     } else {

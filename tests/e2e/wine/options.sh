@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The options for scripts under Wine: --help and /? answer in a box and end with 0; a bad
 # option shows its fault with the usage and ends with 1; --appear waits for a window that comes
-# later (0 once it closes) or gives up with 2; --timeout ends with 3 while the window stays.
+# later (0 once it closes) or gives up with 2; --timeout ends with 3 while the window stays;
+# closing the program's window while it looks ends it with 4.
 . "$(dirname "$0")/lib.sh"
 
 box_says() {
@@ -53,4 +54,12 @@ start "$WINE" "$DUNMORAL_EXE" --timeout 1 "$title"
 wait_exit "$last_pid" 30
 [ "$exit_code" = 3 ] || fail "--timeout 1: exit code $exit_code, expected 3"
 window_exists "$title" || fail "the window went"
+echo "case: closing the window of a wait that options asked for"
+title=$(unique_title cancelled)
+start "$WINE" "$DUNMORAL_EXE" /appear:30 "$title"
+dunmoral=$last_pid
+poll 30 window_exists "waiting for $title" || fail "no taskbar entry while looking"
+probe close "waiting for $title"
+wait_exit "$dunmoral" 20
+[ "$exit_code" = 4 ] || fail "closed while looking: exit code $exit_code, expected 4"
 echo "PASS: options"

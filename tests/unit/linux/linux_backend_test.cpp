@@ -13,35 +13,35 @@ struct LocaleCase {
     LanginfoTexts texts;
     bool twelveHourClock, designatorFirst, leadingZero;
     const char* separator;
-    int primaryLanguage;
+    const char* language;
 };
 
 // Formats as glibc's locales give them (T_FMT, T_FMT_AMPM, AM_STR, PM_STR, LC_MESSAGES).
 const LocaleCase LocaleCases[] = {
-    {"C", {"%H:%M:%S", "%I:%M:%S %p", "AM", "PM", "C"}, false, false, true, ":", 9},
-    {"en_US", {"%r", "%I:%M:%S %p", "AM", "PM", "en_US.UTF-8"}, true, false, true, ":", 9},
-    {"de_DE", {"%T", "", "", "", "de_DE.UTF-8"}, false, false, true, ":", 7},
-    {"de_AT with modifier", {"%T", "", "", "", "de_AT.UTF-8@euro"}, false, false, true, ":", 7},
-    {"fi_FI", {"%H.%M.%S", "", "", "", "fi_FI.UTF-8"}, false, false, true, ".", 9},
+    {"C", {"%H:%M:%S", "%I:%M:%S %p", "AM", "PM", "C"}, false, false, true, ":", ""},
+    {"en_US", {"%r", "%I:%M:%S %p", "AM", "PM", "en_US.UTF-8"}, true, false, true, ":", "en"},
+    {"de_DE", {"%T", "", "", "", "de_DE.UTF-8"}, false, false, true, ":", "de"},
+    {"de_AT with modifier", {"%T", "", "", "", "de_AT.UTF-8@euro"}, false, false, true, ":", "de"},
+    {"fi_FI", {"%H.%M.%S", "", "", "", "fi_FI.UTF-8"}, false, false, true, ".", "fi"},
     {"zh_CN",
      {"%H时%M分%S秒", "%p %I时%M分%S秒", "上午", "下午", "zh_CN.UTF-8"},
      false,
      false,
      true,
      "时",
-     9},
-    {"designator first", {"%r", "%p %l:%M:%S", "AM", "PM", "ko_KR"}, true, true, false, ":", 9},
+     "zh"},
+    {"designator first", {"%r", "%p %l:%M:%S", "AM", "PM", "ko_KR"}, true, true, false, ":", "ko"},
     {"no leading zero by flag",
      {"%-I:%M:%S %p", "", "am", "pm", "en_CA"},
      true,
      false,
      false,
      ":",
-     9},
-    {"hour without padding", {"%k:%M:%S", "", "", "", "POSIX"}, false, false, false, ":", 9},
-    {"padding asked by flag", {"%0l:%M:%S %P", "", "am", "pm", "dea"}, true, false, true, ":", 9},
-    {"literal percent", {"%%H %H-%M-%S", "", "", "", ""}, false, false, true, "-", 9},
-    {"no minutes", {"%H", "", "", "", "de"}, false, false, true, "", 7},
+     "en"},
+    {"hour without padding", {"%k:%M:%S", "", "", "", "POSIX"}, false, false, false, ":", ""},
+    {"padding asked by flag", {"%0l:%M:%S %P", "", "am", "pm", "dea"}, true, false, true, ":", "dea"},
+    {"literal percent", {"%%H %H-%M-%S", "", "", "", ""}, false, false, true, "-", ""},
+    {"no minutes", {"%H", "", "", "", "de"}, false, false, true, "", "de"},
 };
 
 TEST(FactsFromLanginfo, ReadsTheClockAndTheLanguage) {
@@ -54,7 +54,7 @@ TEST(FactsFromLanginfo, ReadsTheClockAndTheLanguage) {
         EXPECT_EQ(facts.timeSeparator, c.separator);
         EXPECT_EQ(facts.amDesignator, c.texts.am);
         EXPECT_EQ(facts.pmDesignator, c.texts.pm);
-        EXPECT_EQ(facts.primaryLanguage, c.primaryLanguage);
+        EXPECT_EQ(facts.language, c.language);
     }
 }
 
