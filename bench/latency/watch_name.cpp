@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "window_lookup.h"
 #include "x11_window_system.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     std::puts("ready");
     std::fflush(stdout);
     for (int waited = 0; waited < 10000; ++waited) {
-        if (windows->FindTopLevelWindow(argv[1]) != dunmoral::NoWindow) {
+        if (dunmoral::zusatz::FindWindowByTitle(*windows, argv[1]) != dunmoral::NoWindow) {
             std::puts("found");
             return 0;
         }

@@ -5,7 +5,6 @@
 #include "about_text.h"
 #include "command_line.h"
 #include "options.h"
-#include "utf8_text.h"
 
 namespace dunmoral {
 
@@ -20,12 +19,6 @@ const std::string CaptureHint = "please click on target window";
 const std::string ProgramName = "Dunmoral";
 const std::string ProgramFileName = "Dunmoral.exe";
 
-// A title read or looked up never holds more than 255 characters, like the window manager's
-// buffer; each platform's own buffer then counts them in its unit (UTF-16 or bytes).
-std::string CutToTitleBuffer(std::string title) {
-    return CutToCharacters(std::move(title), MaxTitleLength);
-}
-
 // Shows the busy cursor for as long as it lives.
 class BusyCursor {
   public:
@@ -39,10 +32,6 @@ class BusyCursor {
 };
 
 }  // namespace
-
-WindowHandle zusatz::FindWindowByTitle(WindowSystem& windows, const std::string& Title) {
-    return windows.FindTopLevelWindow(CutToTitleBuffer(Title));
-}
 
 TMainForm::TMainForm(Services& services, TApplication& application, FormSettings settings)
     : services_(services), application_(application), settings_(std::move(settings)) {
@@ -221,7 +210,7 @@ void TMainForm::StartStop() {
 
 void TMainForm::Pruefe() {
     if (TimeLimitReached() || !TargetAppeared()) return;
-    const std::string title = CutToTitleBuffer(services_.windows.WindowTitle(TargetHandle));
+    const std::string title = CutTitle(services_.windows.WindowTitle(TargetHandle));
     if (title.empty()) {
         // The window is gone, untitled or unreadable: the wait is over and so is the program.
         EndWait(ExitDone);
@@ -248,7 +237,7 @@ void TMainForm::ToggleCapture() {
 void TMainForm::GetHandle() {
     if (Capturing) {
         TargetHandle = services_.windows.ForegroundWindow();
-        const std::string title = CutToTitleBuffer(services_.windows.WindowTitle(TargetHandle));
+        const std::string title = CutTitle(services_.windows.WindowTitle(TargetHandle));
         if (!title.empty()) AppName.SetText(title);
         SetFocus();
     }

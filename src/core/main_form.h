@@ -14,6 +14,7 @@
 #include "services.h"
 #include "time_text.h"
 #include "widgets.h"
+#include "window_lookup.h"
 
 namespace dunmoral {
 
@@ -24,11 +25,6 @@ struct FormSettings {
     std::string downloadHost;
     PlatformFacts platform;
 };
-
-namespace zusatz {
-// The top-level window that bears Title, or 0; a title longer than 255 characters is cut to 255.
-WindowHandle FindWindowByTitle(WindowSystem& windows, const std::string& Title);
-}  // namespace zusatz
 
 class TMainForm : public TForm {
   public:

@@ -12,17 +12,32 @@
 
 namespace dunmoral {
 
-// The window manager's view of top-level windows; titles are UTF-8.
+// A top-level window as the window manager lists it.
+struct ListedWindow {
+    WindowHandle handle = NoWindow;
+    // UTF-8; at least its first 255 characters when it is longer (the core cuts it), so that
+    // a title longer than the title buffer can be told from one that fills it.
+    std::string title;
+};
+
+// The window manager's view of top-level windows; titles are UTF-8. It reports what the
+// session says of its windows; which of them match what is looked for is the core's rule.
 class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
-    // A top-level window whose whole title matches, by the window manager's comparison; 0 if none.
-    virtual WindowHandle FindTopLevelWindow(const std::string& title) = 0;
-    // The window's title as the platform's title buffer holds it (255 UTF-16 units on Windows,
-    // 255 bytes on X11); empty when the window is gone, untitled or unreadable.
+    // The top-level windows that the window manager lists, topmost first where it tells the
+    // order. A window that vanishes while the list is read is left out.
+    virtual std::vector<ListedWindow> TopLevelWindows() = 0;
+    // The window's title as ListedWindow holds it; empty when the window is gone, untitled or
+    // unreadable.
     virtual std::string WindowTitle(WindowHandle window) = 0;
+    // True for a window of this program (its own windows never match a lookup).
+    virtual bool IsOwnWindow(WindowHandle window) = 0;
     // The window the user works in now; 0 when there is none.
     virtual WindowHandle ForegroundWindow() = 0;
+    // A lookup found no window: a window system that sees only part of the session's windows
+    // may say so.
+    virtual void NothingFound() {}
     // Watches `window` for its end and its title changes, so that the platform can ask the form
     // to check it at once rather than at the next tick; NoWindow ends the watch. A window that is
     // already gone when the watch starts counts as changed. Without events, the tick alone works.

@@ -31,8 +31,7 @@ int RunProgram(Platform& platform) {
     // The locale comes first, so that the contacts and the time text follow the user's locale.
     const brenutil::LocaleFacts locale = platform.RefreshLocale();
     FormSettings settings;
-    settings.contacts =
-        copyrite::UnscrambleContacts(copyrite::UiIsGerman(locale.language));
+    settings.contacts = copyrite::UnscrambleContacts(copyrite::UiIsGerman(locale.language));
     settings.timeFormat = brenutil::LongTimeFormat(locale);
     settings.downloadHost = std::string(DownloadHost);
     settings.platform = platform.Facts();

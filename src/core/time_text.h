@@ -14,7 +14,8 @@ struct LocaleFacts {
     bool leadingZero = true;       // hours below 10 with a leading zero
     std::string timeSeparator;
     std::string amDesignator, pmDesignator;
-    std::string language;  // the ISO 639 code of the user interface's language ("de"); empty when unknown
+    std::string
+        language;  // the ISO 639 code of the user interface's language ("de"); empty when unknown
 };
 
 // The long time pattern built from the facts: "h" or "hh", ":mm:ss", "AMPM" for the designator

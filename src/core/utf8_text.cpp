@@ -84,6 +84,21 @@ char32_t NextCharacter(std::string_view text, std::size_t& pos) {
     return code;
 }
 
+std::string ValidUtf8(std::string_view text) {
+    std::string valid;
+    valid.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = Utf8CharacterLength(text);
+        if (length == 1 && static_cast<unsigned char>(text[0]) >= 0x80) {
+            valid += "\xEF\xBF\xBD";
+        } else {
+            valid += text.substr(0, length);
+        }
+        text.remove_prefix(length);
+    }
+    return valid;
+}
+
 std::string CutToCharacters(std::string text, std::size_t maxCharacters) {
     std::size_t end = 0;
     for (std::size_t count = 0; count < maxCharacters && end < text.size(); ++count)

@@ -23,6 +23,10 @@ inline constexpr char32_t InvalidByteBase = 0x110000;
 // The character at `pos` as a code point, and `pos` moved behind it; `pos` must be inside `text`.
 char32_t NextCharacter(std::string_view text, std::size_t& pos);
 
+// The text with every byte that does not belong to a well-formed UTF-8 character replaced by
+// U+FFFD, the replacement character.
+std::string ValidUtf8(std::string_view text);
+
 // At most maxCharacters characters of `text`, cut before a character, never inside one.
 std::string CutToCharacters(std::string text, std::size_t maxCharacters);
 

@@ -10,7 +10,6 @@ namespace dunmoral::linux_platform {
 
 namespace {
 
-
 // One strftime conversion: its letter and where it stands in the format.
 struct Conversion {
     char letter = 0;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "foreign-toplevel-management-v1-client.h"
-#include "title_text.h"
+#include "utf8_text.h"
 
 namespace dunmoral::linux_platform {
 
@@ -20,6 +20,7 @@ namespace {
 
 // The version our description of the protocol knows; a compositor may offer less.
 constexpr std::uint32_t WindowListVersion = 3;
+constexpr char OwnAppId[] = "dunmoral";
 
 // As with a lost X display: nothing can be looked up any more, so the wait cannot go on.
 [[noreturn]] void ReportLostConnection(wl_display* display) {
@@ -39,6 +40,7 @@ struct WaylandWindowSystem::Toplevel {
     // What the compositor has said since its last done, and what holds since then.
     std::string title, pendingTitle;
     bool activated = false, pendingActivated = false;
+    std::string appId;
 };
 
 struct WaylandWindowSystem::Listeners {
@@ -61,7 +63,8 @@ struct WaylandWindowSystem::Listeners {
         // Never 0, which means no window, and never reused within the run.
         const WindowHandle id = self->nextId_++;
         if (self->nextId_ == NoWindow) self->nextId_ = 1;
-        self->toplevels_.push_back(std::make_unique<Toplevel>(Toplevel{proxy, id, self, {}, {}}));
+        self->toplevels_.push_back(
+            std::make_unique<Toplevel>(Toplevel{proxy, id, self, {}, {}, false, false, {}}));
         zwlr_foreign_toplevel_handle_v1_add_listener(proxy, &Handle, self->toplevels_.back().get());
     }
     static void Finished(void* data, zwlr_foreign_toplevel_manager_v1* manager) {
@@ -98,7 +101,9 @@ struct WaylandWindowSystem::Listeners {
         zwlr_foreign_toplevel_handle_v1_destroy(proxy);
         std::erase_if(self.toplevels_, [toplevel](const auto& t) { return t.get() == toplevel; });
     }
-    static void AppId(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
+    static void AppId(void* data, zwlr_foreign_toplevel_handle_v1*, const char* appId) {
+        static_cast<Toplevel*>(data)->appId = ValidUtf8(appId);
+    }
     static void Output(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void Parent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
 
@@ -165,18 +170,24 @@ const WaylandWindowSystem::Toplevel* WaylandWindowSystem::Find(WindowHandle wind
     return found == toplevels_.end() ? nullptr : found->get();
 }
 
-WindowHandle WaylandWindowSystem::FindTopLevelWindow(const std::string& title) {
+std::vector<ListedWindow> WaylandWindowSystem::TopLevelWindows() {
     Synchronise();
-    for (const auto& toplevel : toplevels_)
-        if (SameTitleIgnoringCase(toplevel->title, title)) return toplevel->id;
-    return NoWindow;
+    std::vector<ListedWindow> windows;
+    for (const auto& toplevel : toplevels_) windows.push_back({toplevel->id, toplevel->title});
+    return windows;
 }
 
 std::string WaylandWindowSystem::WindowTitle(WindowHandle window) {
     if (window == NoWindow) return {};
     Synchronise();
     const Toplevel* toplevel = Find(window);
-    return toplevel ? CutUtf8(toplevel->title, MaxTitleLength) : std::string();
+    return toplevel ? toplevel->title : std::string();
+}
+
+// The protocol names no process; the toolkit gives our windows the program's name as app id.
+bool WaylandWindowSystem::IsOwnWindow(WindowHandle window) {
+    const Toplevel* toplevel = Find(window);
+    return toplevel && toplevel->appId == OwnAppId;
 }
 
 WindowHandle WaylandWindowSystem::ForegroundWindow() {

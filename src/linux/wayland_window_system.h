@@ -27,8 +27,9 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
 
     // Handles are numbers of our own, counted from 1 in the order the toplevels are announced
     // and never given twice in one run.
-    WindowHandle FindTopLevelWindow(const std::string& title) override;
+    std::vector<ListedWindow> TopLevelWindows() override;
     std::string WindowTitle(WindowHandle window) override;
+    bool IsOwnWindow(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
     void Watch(WindowHandle window) override;
     void WatchNewWindows(bool on) override;

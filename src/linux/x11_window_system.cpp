@@ -9,16 +9,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "title_text.h"
-
 namespace dunmoral::linux_platform {
 
 namespace {
 
-// A lookup reads titles whole up to this size; a longer one cannot equal a title of 255 bytes.
-constexpr long LookupReadBytes = 4096;
-// 256 bytes always give at least 255 bytes of UTF-8, whatever the property's encoding.
-constexpr long TitleReadBytes = TitleBufferSize;
+// Enough of a title for the 256 characters that tell a title longer than the title buffer,
+// whatever the property's encoding: 4 bytes a character in UTF-8, escapes in COMPOUND_TEXT.
+constexpr long TitleReadBytes = 4096;
 // Window managers put the client at most a frame or two below the root.
 constexpr int ClientSearchDepth = 3;
 
@@ -98,17 +95,18 @@ int ReportLostConnection(Display* /*display*/) {
 
 struct X11WindowSystem::Atoms {
     Atom netSupported, netSupportingWmCheck, netClientList, netClientListStacking, netActiveWindow,
-        netWmName, utf8String, wmName, wmState, string, compoundText;
+        netWmName, netWmPid, utf8String, wmName, wmState, string, compoundText;
 
     static Atoms Intern(Display* display) {
         // Each atom's name beside the member it fills; all are interned in one round trip.
-        const std::array<std::pair<const char*, Atom Atoms::*>, 11> names{{
+        const std::array<std::pair<const char*, Atom Atoms::*>, 12> names{{
             {"_NET_SUPPORTED", &Atoms::netSupported},
             {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
             {"_NET_CLIENT_LIST", &Atoms::netClientList},
             {"_NET_CLIENT_LIST_STACKING", &Atoms::netClientListStacking},
             {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
             {"_NET_WM_NAME", &Atoms::netWmName},
+            {"_NET_WM_PID", &Atoms::netWmPid},
             {"UTF8_STRING", &Atoms::utf8String},
             {"WM_NAME", &Atoms::wmName},
             {"WM_STATE", &Atoms::wmState},
@@ -177,8 +175,14 @@ std::optional<X11WindowSystem::Property> X11WindowSystem::ReadProperty(unsigned 
     if (!raw.read || raw.type == None || raw.format != 8) return std::nullopt;
     const auto size = static_cast<long>(raw.count);
     return Property{raw.type,
-                    std::string(reinterpret_cast<const char*>(raw.data), std::min(size, maxBytes)),
-                    raw.bytesAfter > 0 || size > maxBytes};
+                    std::string(reinterpret_cast<const char*>(raw.data), std::min(size, maxBytes))};
+}
+
+std::optional<unsigned long> X11WindowSystem::ReadCardinal(unsigned long window,
+                                                           unsigned long property) {
+    const RawProperty raw(display_, window, property, 1);
+    if (!raw.read || raw.format != 32 || raw.count < 1) return std::nullopt;
+    return *reinterpret_cast<const unsigned long*>(raw.data);
 }
 
 std::vector<unsigned long> X11WindowSystem::ReadWindowList(unsigned long window,
@@ -190,17 +194,13 @@ std::vector<unsigned long> X11WindowSystem::ReadWindowList(unsigned long window,
     return {items, items + raw.count};
 }
 
-std::optional<std::string> X11WindowSystem::ReadTitle(unsigned long window, long maxBytes,
-                                                      bool& cut) {
+std::optional<std::string> X11WindowSystem::ReadTitle(unsigned long window, long maxBytes) {
     // EWMH: _NET_WM_NAME in UTF-8 comes first; WM_NAME is the ICCCM name of older programs.
     if (auto name = ReadProperty(window, atoms_->netWmName, maxBytes);
-        name && name->type == atoms_->utf8String) {
-        cut = name->cut;
+        name && name->type == atoms_->utf8String)
         return name->bytes;
-    }
     auto name = ReadProperty(window, atoms_->wmName, maxBytes);
     if (!name) return std::nullopt;
-    cut = name->cut;
     if (name->type != atoms_->string && name->type != atoms_->compoundText) return name->bytes;
     return TextPropertyToUtf8(display_, std::move(name->bytes), name->type);
 }
@@ -277,23 +277,25 @@ unsigned long X11WindowSystem::TopLevelOf(unsigned long window) {
     }
 }
 
-WindowHandle X11WindowSystem::FindTopLevelWindow(const std::string& title) {
-    // The title passes through the title buffer of 255 bytes, as a title read does.
-    const std::string wanted = CutUtf8(title, MaxTitleLength);
+std::vector<ListedWindow> X11WindowSystem::TopLevelWindows() {
+    std::vector<ListedWindow> windows;
     for (const unsigned long client : TopLevelClients()) {
-        bool cut = false;
-        const auto clientTitle = ReadTitle(client, LookupReadBytes, cut);
-        if (clientTitle && !cut && SameTitleIgnoringCase(*clientTitle, wanted))
-            return static_cast<WindowHandle>(client);
+        // A window that vanished since the list was read has no title to read: left out.
+        if (auto title = ReadTitle(client, TitleReadBytes))
+            windows.push_back({static_cast<WindowHandle>(client), std::move(*title)});
     }
-    return NoWindow;
+    return windows;
 }
 
 std::string X11WindowSystem::WindowTitle(WindowHandle window) {
     if (window == NoWindow) return {};
-    bool cut = false;
-    const auto title = ReadTitle(window, TitleReadBytes, cut);
-    return title ? CutUtf8(*title, MaxTitleLength) : std::string();
+    return ReadTitle(window, TitleReadBytes).value_or(std::string());
+}
+
+// EWMH: _NET_WM_PID is the process that owns the window (on the machine it names).
+bool X11WindowSystem::IsOwnWindow(WindowHandle window) {
+    const auto pid = ReadCardinal(window, atoms_->netWmPid);
+    return pid && *pid == static_cast<unsigned long>(getpid());
 }
 
 WindowHandle X11WindowSystem::ForegroundWindow() {

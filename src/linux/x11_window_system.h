@@ -27,8 +27,9 @@ class X11WindowSystem final : public LinuxWindowSystem {
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
-    WindowHandle FindTopLevelWindow(const std::string& title) override;
+    std::vector<ListedWindow> TopLevelWindows() override;
     std::string WindowTitle(WindowHandle window) override;
+    bool IsOwnWindow(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
     // Selects the window's destruction and property changes on this connection.
     void Watch(WindowHandle window) override;
@@ -48,13 +49,13 @@ class X11WindowSystem final : public LinuxWindowSystem {
     struct Property {
         unsigned long type;
         std::string bytes;
-        bool cut;  // longer than the bytes asked for
     };
     std::optional<Property> ReadProperty(unsigned long window, unsigned long property,
                                          long maxBytes);
     std::vector<unsigned long> ReadWindowList(unsigned long window, unsigned long property);
-    // The whole title as UTF-8, read up to maxBytes; nullopt when it cannot be read.
-    std::optional<std::string> ReadTitle(unsigned long window, long maxBytes, bool& cut);
+    std::optional<unsigned long> ReadCardinal(unsigned long window, unsigned long property);
+    // The title as UTF-8, read up to maxBytes; nullopt when it cannot be read.
+    std::optional<std::string> ReadTitle(unsigned long window, long maxBytes);
     bool WindowManagerSupports(unsigned long feature);
     std::vector<unsigned long> TopLevelClients();
     unsigned long ClientOf(unsigned long frame, int depth);

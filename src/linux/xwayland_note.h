@@ -13,18 +13,17 @@ class XWaylandNote final : public LinuxWindowSystem {
   public:
     explicit XWaylandNote(LinuxWindowSystem& x11) : x11_(x11) {}
 
-    WindowHandle FindTopLevelWindow(const std::string& title) override {
-        const WindowHandle found = x11_.FindTopLevelWindow(title);
-        if (found == NoWindow && !noted_) {
-            noted_ = true;
-            std::fputs(
-                "dunmoral: note: this Wayland compositor does not let programs see its windows "
-                "(it offers no zwlr_foreign_toplevel_manager_v1); only the windows of X11 "
-                "programs (XWayland) can be found\n",
-                stderr);
-        }
-        return found;
+    std::vector<ListedWindow> TopLevelWindows() override { return x11_.TopLevelWindows(); }
+    void NothingFound() override {
+        if (noted_) return;
+        noted_ = true;
+        std::fputs(
+            "dunmoral: note: this Wayland compositor does not let programs see its windows "
+            "(it offers no zwlr_foreign_toplevel_manager_v1); only the windows of X11 "
+            "programs (XWayland) can be found\n",
+            stderr);
     }
+    bool IsOwnWindow(WindowHandle window) override { return x11_.IsOwnWindow(window); }
     std::string WindowTitle(WindowHandle window) override { return x11_.WindowTitle(window); }
     WindowHandle ForegroundWindow() override { return x11_.ForegroundWindow(); }
     void Watch(WindowHandle window) override { x11_.Watch(window); }

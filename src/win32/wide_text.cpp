@@ -24,12 +24,4 @@ std::string ToUtf8(const wchar_t* text, int length) {
     return utf8;
 }
 
-std::wstring CutToUnits(std::wstring text, std::size_t maxUnits) {
-    if (text.size() <= maxUnits) return text;
-    // A high surrogate as the last unit kept would lose its partner, the pair's second half.
-    if (maxUnits > 1 && IS_HIGH_SURROGATE(text[maxUnits - 1])) --maxUnits;
-    text.resize(maxUnits);
-    return text;
-}
-
 }  // namespace dunmoral::win32

@@ -13,7 +13,4 @@ inline std::string ToUtf8(const std::wstring& text) {
     return ToUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// At most maxUnits UTF-16 units of `text`, never the first half of a surrogate pair alone.
-std::wstring CutToUnits(std::wstring text, std::size_t maxUnits);
-
 }  // namespace dunmoral::win32

@@ -1,7 +1,7 @@
 #include "window_system.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "wide_text.h"
 
@@ -16,24 +16,49 @@ HWND ToHwnd(WindowHandle window) {
     return reinterpret_cast<HWND>(value);
 }
 
+namespace {
+
+// Enough UTF-16 units for the 256 characters that tell a title longer than the title buffer,
+// also when every one of them is a surrogate pair.
+constexpr int TitleReadUnits = 2 * TitleBufferSize + 1;
+
 // Titles go through the wide functions: a title that the ANSI code page cannot hold (Cyrillic
-// on a Western system, emoji anywhere) would reach the window manager as question marks.
-WindowHandle Win32WindowSystem::FindTopLevelWindow(const std::string& title) {
-    const std::wstring wide = CutToUnits(ToWide(title), MaxTitleLength);
-    return ToWindowHandle(FindWindowW(nullptr, wide.c_str()));
+// on a Western system, emoji anywhere) would reach us as question marks.
+std::string ReadTitle(HWND window) {
+    wchar_t buffer[TitleReadUnits] = {};
+    const int count = GetWindowTextW(window, buffer, TitleReadUnits);
+    // A window that is gone has no title. Checked after the read: Wine (8.0) fills the buffer
+    // with stale bytes for a destroyed window of another process, and the wait never ended.
+    if (count <= 0 || !IsWindow(window)) return {};
+    // A surrogate pair cut by the buffer turns into U+FFFD past the 256th character, where the
+    // core cuts anyway.
+    return ToUtf8(buffer, count);
+}
+
+BOOL CALLBACK AddWindow(HWND window, LPARAM windows) {
+    reinterpret_cast<std::vector<ListedWindow>*>(windows)->push_back(
+        {ToWindowHandle(window), ReadTitle(window)});
+    return TRUE;
+}
+
+}  // namespace
+
+// Every top-level window, as the window manager's own title lookup searches them (hidden ones
+// too), topmost first.
+std::vector<ListedWindow> Win32WindowSystem::TopLevelWindows() {
+    std::vector<ListedWindow> windows;
+    EnumWindows(&AddWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
 }
 
 std::string Win32WindowSystem::WindowTitle(WindowHandle window) {
-    const HWND hwnd = ToHwnd(window);
-    wchar_t buffer[TitleBufferSize] = {};
-    const int count = GetWindowTextW(hwnd, buffer, TitleBufferSize);
-    // A window that is gone has no title. Checked after the read: Wine (8.0) fills the buffer
-    // with stale bytes for a destroyed window of another process, and the wait never ended.
-    if (count <= 0 || !IsWindow(hwnd)) return {};
-    int length = std::min(count, MaxTitleLength);
-    // The buffer may have cut a surrogate pair: its first half alone is no character.
-    if (length > 1 && IS_HIGH_SURROGATE(buffer[length - 1])) --length;
-    return ToUtf8(buffer, length);
+    return ReadTitle(ToHwnd(window));
+}
+
+bool Win32WindowSystem::IsOwnWindow(WindowHandle window) {
+    DWORD process = 0;
+    return GetWindowThreadProcessId(ToHwnd(window), &process) != 0 &&
+           process == GetCurrentProcessId();
 }
 
 WindowHandle Win32WindowSystem::ForegroundWindow() {

@@ -15,8 +15,9 @@ HWND ToHwnd(WindowHandle window);
 
 class Win32WindowSystem : public WindowSystem {
   public:
-    WindowHandle FindTopLevelWindow(const std::string& title) override;
+    std::vector<ListedWindow> TopLevelWindows() override;
     std::string WindowTitle(WindowHandle window) override;
+    bool IsOwnWindow(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
     void Watch(WindowHandle window) override;
     void WatchNewWindows(bool on) override { watch_.WatchNewWindows(on); }

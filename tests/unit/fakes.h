@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,19 +27,16 @@ class FakeWindowSystem : public WindowSystem {
     void Close(WindowHandle window) { titles_.erase(window); }
     void SetForeground(WindowHandle window) { foreground_ = window; }
 
-    WindowHandle FindTopLevelWindow(const std::string& title) override {
+    std::vector<ListedWindow> TopLevelWindows() override {
         if (closeAfterLookups == 0u) titles_.clear();
-        lookups.push_back(title);
-        WindowHandle found = NoWindow;
-        for (const auto& [handle, windowTitle] : titles_) {
-            if (!title.empty() && windowTitle == title) {
-                found = handle;
-                break;
-            }
-        }
-        if (closeAfterLookups == lookups.size()) titles_.clear();
-        return found;
+        ++lookups;
+        std::vector<ListedWindow> listed;
+        for (const auto& [handle, title] : titles_) listed.push_back({handle, title});
+        if (closeAfterLookups == lookups) titles_.clear();
+        return listed;
     }
+    bool IsOwnWindow(WindowHandle window) override { return ownWindows.contains(window); }
+    void NothingFound() override { ++nothingFound; }
     // Hands back the whole title: the caller must cut it to its buffer.
     std::string WindowTitle(WindowHandle window) override {
         const auto found = titles_.find(window);
@@ -48,7 +46,9 @@ class FakeWindowSystem : public WindowSystem {
     void Watch(WindowHandle window) override { watches.push_back(window); }
     void WatchNewWindows(bool on) override { watchingNewWindows = on; }
 
-    std::vector<std::string> lookups;
+    std::size_t lookups = 0;  // the lists asked for
+    std::size_t nothingFound = 0;
+    std::set<WindowHandle> ownWindows;
     std::vector<WindowHandle> watches;  // every window watched, NoWindow for an ended watch
     bool watchingNewWindows = false;
     // When set, every window closes as this many lookups have been answered (0: before any).

@@ -70,8 +70,8 @@ TEST(MainForm, CaptureOutcomes) {
          "please click on target window", "", true},
         {"untitled window, empty field", "", true, "", "", "please click on target window",
          "please click on target window", true},
-        {"title longer than the buffer", "", true, longTitle, cut, cut + " not found",
-         cut + " not found", false},
+        // The field shows the title as the buffer holds it, and that finds the window.
+        {"title longer than the buffer", "", true, longTitle, cut, "", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

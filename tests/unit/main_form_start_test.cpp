@@ -26,7 +26,7 @@ TEST(MainForm, CommandLinesThatOpenTheInteractiveWindow) {
         EXPECT_EQ(h.form->MyName.Text(), "dunmoral");
         EXPECT_EQ(h.form->State(), WindowState::Normal);
         EXPECT_EQ(h.fake.desktop.quitPosts, 0);
-        EXPECT_TRUE(h.fake.windows.lookups.empty()) << "nothing is looked up";
+        EXPECT_EQ(h.fake.windows.lookups, 0u) << "nothing is looked up";
     }
 }
 
@@ -82,10 +82,10 @@ TEST(MainForm, AppearWaitsForAWindowThatIsNotThereYet) {
     EXPECT_EQ(h.application.Text(), "waiting for Viewer");
     EXPECT_FALSE(h.form->QuitPosted());
 
-    h.fake.windows.lookups.clear();
+    h.fake.windows.lookups = 0;
     h.fake.clock.milliseconds += 4000;
     h.form->Timer.Tick();
-    EXPECT_EQ(h.fake.windows.lookups, std::vector<std::string>{"Viewer"}) << "each tick looks";
+    EXPECT_EQ(h.fake.windows.lookups, 1u) << "each tick looks";
     EXPECT_FALSE(h.form->QuitPosted());
 
     const WindowHandle viewer = h.fake.windows.Open("Viewer");
@@ -215,7 +215,7 @@ TEST(MainForm, OptionsFormsOfTheCommandLineOpenNoWindowByThemselves) {
         h.fake.windows.Open("--help");
         h.Start(args);
         EXPECT_EQ(h.form->AppName.Text(), "");
-        EXPECT_TRUE(h.fake.windows.lookups.empty());
+        EXPECT_EQ(h.fake.windows.lookups, 0u);
         h.ExpectLook(IdleNoTarget);
     }
 }

@@ -85,46 +85,30 @@ TEST(MainForm, TickDuringTheWaitNeverLooksTheTitleUp) {
     Harness h;
     const WindowHandle target = h.fake.windows.Open("Old");
     h.StartWaitingFor("Old");
-    h.fake.windows.lookups.clear();
+    h.fake.windows.lookups = 0;
     h.fake.windows.Retitle(target, "New");
     h.form->Timer.Tick();  // sets the field, whose change event runs inside the tick
-    EXPECT_TRUE(h.fake.windows.lookups.empty());
+    EXPECT_EQ(h.fake.windows.lookups, 0u);
     EXPECT_EQ(h.form->TargetHandle, target);
     EXPECT_EQ(h.form->Hinweis.Text(), "14:05:09 waiting for New");
 }
 
-TEST(MainForm, LongTitlesAreCutToTheTitleBuffer) {
-    Harness h;
-    const std::string title255(255, 't');
-    const WindowHandle target = h.fake.windows.Open(title255);
-    h.StartInteractive();
-    h.form->AppName.UserTyped(title255 + "tail");
-    EXPECT_EQ(h.fake.windows.lookups.back(), title255) << "a lookup takes at most 255 bytes";
-    EXPECT_EQ(h.form->TargetHandle, target);
-
-    h.form->Warten.Click();
-    h.fake.windows.Retitle(target, std::string(300, 'u'));
-    h.form->Timer.Tick();
-    EXPECT_EQ(h.form->AppName.Text(), std::string(255, 'u'));
-    EXPECT_EQ(h.Caption(), "waiting for " + std::string(255, 'u'));
-}
-
-TEST(MainForm, TitlesAreCutToCharactersNotBytes) {
+TEST(MainForm, LongTitlesAreShownAsTheTitleBufferHoldsThem) {
     // 300 Cyrillic letters take 600 bytes of UTF-8; the buffer holds 255 of the characters.
-    std::string title300, title255;
+    std::string title300;
     for (int i = 0; i < 300; ++i) title300 += "Я";
-    for (int i = 0; i < 255; ++i) title255 += "Я";
     Harness h;
-    const WindowHandle target = h.fake.windows.Open(title255);
+    const WindowHandle target = h.fake.windows.Open(title300);
     h.StartInteractive();
     h.form->AppName.UserTyped(title300);
-    EXPECT_EQ(h.fake.windows.lookups.back(), title255);
     EXPECT_EQ(h.form->TargetHandle, target);
 
     h.form->Warten.Click();
     h.fake.windows.Retitle(target, "😀" + title300);
     h.form->Timer.Tick();
-    EXPECT_EQ(h.form->AppName.Text(), "😀" + title255.substr(0, 2 * 254));
+    EXPECT_EQ(h.form->AppName.Text(), "😀" + title300.substr(0, 2 * 254));
+    EXPECT_EQ(h.Caption(), "waiting for 😀" + title300.substr(0, 2 * 254));
+    EXPECT_TRUE(h.form->Timer.Enabled()) << "the window keeps the title it was found by";
 }
 
 TEST(MainForm, TypingLooksEachTitleUp) {
@@ -193,10 +177,12 @@ TEST(MainForm, CancelThenStartLooksTheCurrentTitleUpAgain) {
     EXPECT_EQ(h.form->Hinweis.Text(), "waiting for input");
     h.ExpectLook(IdleWithTarget);
 
-    h.fake.windows.lookups.clear();
+    const WindowHandle second = h.fake.windows.Open("Doc");  // bears the old title now
+    h.fake.windows.lookups = 0;
     h.form->Warten.Click();  // Start
-    ASSERT_EQ(h.fake.windows.lookups.size(), 1u);
-    EXPECT_EQ(h.fake.windows.lookups[0], "Doc 2");
+    EXPECT_EQ(h.fake.windows.lookups, 1u);
+    EXPECT_EQ(h.form->TargetHandle, first) << "the title in the field, Doc 2, is looked up";
+    EXPECT_NE(h.form->TargetHandle, second);
     EXPECT_TRUE(h.form->Timer.Enabled());
 }
 

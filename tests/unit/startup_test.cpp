@@ -124,7 +124,7 @@ TEST(Startup, WindowVanishingAtAnyStartUpLookupEndsTheProgram) {
         platform.ticksInLoop = 1;
         EXPECT_EQ(RunProgram(platform), 0);
         EXPECT_EQ(platform.fake.desktop.quitPosts, 1);
-        EXPECT_EQ(platform.fake.windows.lookups.size(), found < 2 ? 2u : 3u);
+        EXPECT_EQ(platform.fake.windows.lookups, found < 2 ? 2u : 3u);
         // Only a wait that started runs the loop, where its first check sees the window gone.
         const bool waited = found == 3;
         EXPECT_EQ(platform.calls.back(), waited ? "run" : "locale");

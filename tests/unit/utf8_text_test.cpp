@@ -61,5 +61,36 @@ TEST(CutToCharacters, KeepsWholeCharacters) {
     }
 }
 
+TEST(ValidUtf8, ReplacesEveryByteOutsideAWellFormedCharacter) {
+    struct Case {
+        const char* name;
+        std::string text, expected;
+    };
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const Case cases[] = {
+        {"valid text is kept",
+         "Stra\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "Straße € 😀"},
+        {"empty", "", ""},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "a" + r + "b"},
+        {"bytes no character starts with", "\xFE\xFF\xC0\xC1\xF5", r + r + r + r + r},
+        {"a character cut short at the end", "ab\xE2\x82", "ab" + r + r},
+        {"a character cut short by ASCII", "\xE2\x82x", r + r + "x"},
+        {"an overlong slash", "\xC0\xAF", r + r},
+        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
+        {"a surrogate", "\xED\xA0\x80", r + r + r},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"the highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ValidUtf8(c.text), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace dunmoral

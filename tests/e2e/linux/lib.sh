@@ -91,6 +91,8 @@ start_wm() {
 start_target() {
     local name=$1
     shift
+    # An earlier target of that name leaves its output behind: gone before the new one starts.
+    rm -f "$WORK/$name.out"
     "$TARGET_WINDOW" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
     local pid=$!
     started "$pid"

@@ -29,15 +29,28 @@ start_target legacy --legacy-name "$(printf 'Caf\xe9 %s' "$UNIQUE")"
 expect_equal "ISO 8859-1 title found" "$("$X11_PROBE" find "CAFé $UNIQUE")" "$legacy_ID"
 expect_equal "ISO 8859-1 title read" "$("$X11_PROBE" title "$legacy_ID")" "Café $UNIQUE"
 
-step "titles longer than 255 bytes"
+step "titles longer than the title buffer of 255 characters"
 LONG="$UNIQUE $(printf 'x%.0s' $(seq 1 300))"
 start_target long "$LONG"
-expect_equal "read cut to 255 bytes" "$("$X11_PROBE" title "$long_ID")" "${LONG:0:255}"
-expect_equal "its first 255 bytes are not its title" "$("$X11_PROBE" find "${LONG:0:255}")" 0
-# 254 ASCII bytes, then a character of two bytes: the cut keeps whole characters.
-WIDE="$(printf 'w%.0s' $(seq 1 254))é $UNIQUE"
-start_target wide "$WIDE"
-expect_equal "cut before a split character" "$("$X11_PROBE" title "$wide_ID")" "${WIDE:0:254}"
+expect_equal "read as the buffer holds it" "$("$X11_PROBE" title "$long_ID")" "${LONG:0:255}"
+expect_equal "found by its whole title" "$("$X11_PROBE" find "$LONG")" "$long_ID"
+expect_equal "found by the title read back" "$("$X11_PROBE" find "${LONG:0:255}")" "$long_ID"
+# 254 ASCII characters, then a character of two bytes: the cut keeps whole characters.
+W254="$(printf 'w%.0s' $(seq 1 254))"
+start_target wide "${W254}é $UNIQUE"
+expect_equal "cut after the 255th character" "$("$X11_PROBE" title "$wide_ID")" "${W254}é"
+
+step "the title rule's table"
+source "$(dirname "$0")/../../fixtures/titles/title_rule.sh"
+check_title_rule() {
+    local name=$1 window=$2 wanted=$3 found=$4 expected=0
+    start_target rule "$window"
+    [ "$found" = yes ] && expected=$rule_ID
+    expect_equal "$name" "$("$X11_PROBE" find "$wanted")" "$expected"
+    kill -TERM "$rule_PID"
+    expect_exit "$rule_PID" 5 0
+}
+title_rule_cases check_title_rule
 
 step "a vanished window reads as untitled, without an X error"
 kill -TERM "$plain_PID"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "window_lookup.h"
 #include "x11_window_system.h"
 
 namespace {
@@ -56,10 +57,10 @@ int main(int argc, char** argv) {
     if (!windows || argc < 2) return 2;
     const std::string command = argv[1];
     if (command == "find" && argc == 3) {
-        std::printf("%u\n", windows->FindTopLevelWindow(argv[2]));
+        std::printf("%u\n", dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]));
     } else if (command == "title" && argc == 3) {
         const auto window = static_cast<dunmoral::WindowHandle>(std::strtoul(argv[2], nullptr, 0));
-        std::printf("%s\n", windows->WindowTitle(window).c_str());
+        std::printf("%s\n", dunmoral::CutTitle(windows->WindowTitle(window)).c_str());
     } else if (command == "poll" && argc == 3) {
         const auto window = static_cast<dunmoral::WindowHandle>(std::strtoul(argv[2], nullptr, 0));
         std::printf("polling\n");

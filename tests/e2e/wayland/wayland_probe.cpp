@@ -9,6 +9,7 @@
 #include <string>
 
 #include "wayland_window_system.h"
+#include "window_lookup.h"
 
 namespace {
 
@@ -48,18 +49,21 @@ int main(int argc, char** argv) {
     }
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "find" && argc == 3) {
-        std::printf("%u\n", windows->FindTopLevelWindow(argv[2]));
+        std::printf("%u\n", dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]));
     } else if (command == "title" && argc == 3) {
-        std::printf("%s\n", windows->WindowTitle(windows->FindTopLevelWindow(argv[2])).c_str());
+        std::printf(
+            "%s\n",
+            windows->WindowTitle(dunmoral::zusatz::FindWindowByTitle(*windows, argv[2])).c_str());
     } else if (command == "foreground" && argc == 2) {
         std::printf("%s\n", windows->WindowTitle(windows->ForegroundWindow()).c_str());
     } else if (command == "await" && argc == 3) {
         std::printf("ready\n");
         std::fflush(stdout);
-        while (windows->FindTopLevelWindow(argv[2]) == dunmoral::NoWindow) usleep(1000);
+        while (dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]) == dunmoral::NoWindow)
+            usleep(1000);
         std::printf("found\n");
     } else if (command == "watch" && argc == 3) {
-        return Watch(*windows, windows->FindTopLevelWindow(argv[2]));
+        return Watch(*windows, dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]));
     } else {
         return 2;
     }

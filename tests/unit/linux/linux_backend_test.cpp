@@ -1,8 +1,6 @@
-// The pure parts of the Linux backend: the locale facts read from the C library's time formats,
-// and the title texts read from X11 properties and Wayland events.
+// The pure parts of the Linux backend: the locale facts read from the C library's time formats.
 #include <gtest/gtest.h>
 
-#include "title_text.h"
 #include "user_locale.h"
 
 namespace dunmoral::linux_platform {
@@ -55,105 +53,6 @@ TEST(FactsFromLanginfo, ReadsTheClockAndTheLanguage) {
         EXPECT_EQ(facts.amDesignator, c.texts.am);
         EXPECT_EQ(facts.pmDesignator, c.texts.pm);
         EXPECT_EQ(facts.language, c.language);
-    }
-}
-
-TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
-    const std::string a253(253, 'a'), a254(254, 'a');
-    struct Case {
-        const char* name;
-        std::string text;
-        std::size_t limit;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"short", "short", 255, "short"},
-        {"ASCII", "abcdef", 3, "abc"},
-        {"two bytes split", "abé", 3, "ab"},  // é takes bytes 3 and 4
-        {"two bytes whole", "abé", 4, "abé"},
-        {"three bytes split", "a€b", 3, "a"},
-        {"four bytes split", "a😀", 4, "a"},
-        {"nothing fits", "é", 0, ""},
-        {"split at a title's limit", a253 + "€", 255, a253},
-        {"cut short by the read", a254 + "\xE2\x82", 255, a254},
-        // Continuation bytes that no lead byte starts are no character: cut where they stand,
-        // never backed over into an empty title.
-        {"continuation run after ASCII", "x" + std::string(255, '\x80'), 255,
-         "x" + std::string(254, '\x80')},
-        {"only continuation bytes", std::string(300, '\xBF'), 255, std::string(255, '\xBF')},
-        {"lead byte before a long run", "\xC3" + std::string(300, '\x80'), 255,
-         "\xC3" + std::string(254, '\x80')},
-        {"lead byte without continuation",
-         "ab\xC3"
-         "cd",
-         3, "ab"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CutUtf8(c.text, c.limit), c.expected);
-    }
-}
-
-TEST(ValidUtf8, ReplacesEveryByteOutsideAWellFormedCharacter) {
-    struct Case {
-        const char* name;
-        std::string text, expected;
-    };
-    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
-    const Case cases[] = {
-        {"valid text is kept",
-         "Stra\xC3\x9F"
-         "e \xE2\x82\xAC \xF0\x9F\x98\x80",
-         "Straße € 😀"},
-        {"empty", "", ""},
-        {"a lone continuation byte",
-         "a\x80"
-         "b",
-         "a" + r + "b"},
-        {"bytes no character starts with", "\xFE\xFF\xC0\xC1\xF5", r + r + r + r + r},
-        {"a character cut short at the end", "ab\xE2\x82", "ab" + r + r},
-        {"a character cut short by ASCII", "\xE2\x82x", r + r + "x"},
-        {"an overlong slash", "\xC0\xAF", r + r},
-        {"an overlong three-byte form", "\xE0\x80\xAF", r + r + r},
-        {"a surrogate", "\xED\xA0\x80", r + r + r},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
-        {"the highest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(ValidUtf8(c.text), c.expected);
-    }
-}
-
-TEST(SameTitleIgnoringCase, ComparesWholeTitlesIgnoringTheCaseOfLetters) {
-    struct Case {
-        const char* name;
-        std::string a, b;
-        bool same;
-    };
-    const Case cases[] = {
-        {"ASCII", "Untitled - Editor", "UNTITLED - editor", true},
-        {"empty", "", "", true},
-        {"shorter", "Untitled", "Untitled - Editor", false},
-        {"longer", "Untitled - Editor", "Untitled", false},
-        {"the bytes after Z and z are no letters", "[a]", "{A}", false},
-        {"German", "Größe Ärger Übel", "GRÖSSE ärger üBEL", false},  // ß has no one-letter capital
-        {"German umlauts", "Grüße Ärger Öl", "GRÜßE äRGER öL", true},
-        {"Greek", "Καλημέρα κόσμε", "ΚΑΛΗΜΈΡΑ ΚΌΣΜΕ", true},
-        {"Greek final sigma", "ΟΔΟΣ", "οδος", true},
-        {"Greek accent differs", "Καλημέρα", "ΚΑΛΗΜΕΡΑ", false},
-        {"Cyrillic", "Привет, мир! Ёлка", "пРИВЕТ, МИР! ёЛКА", true},
-        {"Cyrillic other letter", "Привет", "Привот", false},
-        {"accent is no case", "é", "e", false},
-        {"emoji", "Build ✅ 😀", "BUILD ✅ 😀", true},
-        {"invalid bytes match only themselves", "Caf\xE9", "CAF\xE9", true},
-        {"invalid byte is no letter", "Caf\xE9", "Caf\xC9", false},
-        {"invalid byte is not its character", "Caf\xE9", "Café", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SameTitleIgnoringCase(c.a, c.b), c.same);
-        EXPECT_EQ(SameTitleIgnoringCase(c.b, c.a), c.same);
     }
 }
 
