@@ -5,6 +5,7 @@
 
 #include "clock.h"
 #include "command_line_source.h"
+#include "console.h"
 #include "desktop.h"
 #include "http_client.h"
 #include "main_window.h"
@@ -18,12 +19,17 @@ PlatformFacts Win32Facts();
 
 class Win32Platform : public Platform {
   public:
+    explicit Win32Platform(Win32Console& console) : console_(console) {}
+
     brenutil::LocaleFacts RefreshLocale() override;
     Services& GetServices() override { return services_; }
     PlatformFacts Facts() override { return Win32Facts(); }
     void Run(TApplication& application, TMainForm& form) override;
+    // The caller's streams or console, for what the program writes while it runs.
+    Console& GetConsole() { return console_; }
 
   private:
+    Win32Console& console_;
     std::unique_ptr<MainWindow> window_;  // lives until the process ends, never torn down
     Win32WindowSystem windows_;
     Win32CommandLine commandLine_;

@@ -39,6 +39,9 @@ struct CloseGdiObject {
 struct CloseWindow {
     void operator()(HWND window) const { DestroyWindow(window); }
 };
+struct CloseKernelHandle {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
 struct FreeLocal {
     void operator()(void* memory) const { LocalFree(memory); }
 };
@@ -47,6 +50,7 @@ struct DeleteMemoryDC {
     void operator()(HDC dc) const { DeleteDC(dc); }
 };
 
+using ScopedKernelHandle = ScopedHandle<HANDLE, CloseKernelHandle>;
 using ScopedFont = ScopedHandle<HFONT, CloseGdiObject>;
 using ScopedBitmap = ScopedHandle<HBITMAP, CloseGdiObject>;
 using ScopedMemoryDC = ScopedHandle<HDC, DeleteMemoryDC>;

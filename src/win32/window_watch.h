@@ -11,11 +11,6 @@
 
 namespace dunmoral::win32 {
 
-struct CloseKernelHandle {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using ScopedKernelHandle = ScopedHandle<HANDLE, CloseKernelHandle>;
-
 class WindowWatch {
   public:
     WindowWatch() = default;

@@ -1,32 +1,40 @@
 #!/usr/bin/env bash
-# The options for scripts under Wine: --help and /? answer in a box and end with 0; a bad
-# option shows its fault with the usage and ends with 1; --appear waits for a window that comes
-# later (0 once it closes) or gives up with 2; --timeout ends with 3 while the window stays;
-# closing the program's window while it looks ends it with 4.
+# The options for scripts under Wine: started from the desktop (no console, no standard
+# handles), --help and /? answer in a box and end with 0, and a bad option shows its fault with
+# the usage and ends with 1; --appear waits for a window that comes later (0 once it closes) or
+# gives up with 2; --timeout ends with 3 while the window stays; closing the program's window
+# while it looks ends it with 4.
 . "$(dirname "$0")/lib.sh"
+exe="\"$(windows_path "$DUNMORAL_EXE")\""
 
+# box_says TEXT...: a box of ours shows every TEXT.
 box_says() {
-    local box
-    box=$(probe box Dunmoral) && grep -qF "$1" <<<"$box"
+    local box text
+    box=$(probe box Dunmoral) || return 1
+    for text; do grep -qF "$text" <<<"$box" || return 1; done
 }
 
-# answer_case NAME CODE TEXT ARGUMENTS...: a box that shows TEXT, closed with OK, then CODE.
+# answer_case NAME CODE ARGUMENTS TEXT...: a box that shows each TEXT, closed with OK, then CODE.
 answer_case() {
-    local name=$1 code=$2 text=$3
+    local name=$1 code=$2 arguments=$3
     shift 3
     echo "case: $name"
-    start "$WINE" "$DUNMORAL_EXE" "$@"
-    local pid=$last_pid
-    poll 30 box_says "$text" || fail "$name: no box saying '$text': $(probe box Dunmoral)"
+    start "$WINE" "$PROBE_EXE" run --alone "$exe $arguments"
+    local runner=$last_pid
+    poll 30 box_says "$@" || fail "$name: no box saying '$*': $(probe box Dunmoral)"
     probe press Dunmoral OK || fail "$name: the box has no OK button"
-    wait_exit "$pid" 20
+    wait_exit "$runner" 20
     [ "$exit_code" = "$code" ] || fail "$name: exit code $exit_code, expected $code"
 }
 
-answer_case "--help" 0 "Usage: dunmoral TITLE" --help
-answer_case "/?" 0 "/appear:SECONDS" "/?"
-answer_case "an unknown option" 1 "unknown option '/wait:5'" /wait:5 T
-answer_case "a malformed number" 1 "needs a number of seconds, not 'x'" --timeout x T
+usage="Usage: dunmoral TITLE"
+answer_case "--help" 0 --help "$usage" "/appear:SECONDS"
+answer_case "/?" 0 "/?" "$usage" "/appear:SECONDS"
+answer_case "--version" 0 --version "dunmoral $DUNMORAL_VERSION"
+answer_case "an unknown option" 1 "/wait:5 T" "unknown option '/wait:5'" "$usage"
+answer_case "a malformed number" 1 "--timeout x T" "needs a number of seconds, not 'x'"
+answer_case "a fault in other letters" 1 "--timeout \"Größe – 東京\" T" \
+    "not 'Größe – 東京'. Try 'dunmoral --help'."
 
 echo "case: --appear, the window comes later"
 title=$(unique_title appear)
