@@ -3,60 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
+#include "titles/title_rule_table.h"
 
 namespace dunmoral {
 namespace {
 
 using testing::FakeWindowSystem;
 
-// One row of the shared table (tests/fixtures/titles/title_rule.tsv), which the end-to-end
-// tests of every window system run too.
-struct TitleRuleCase {
-    std::string name, windowTitle, lookedUp;
-    bool found;
-};
-
-// "Я*3 + b*2" is "ЯЯЯbb".
-std::string ExpandTitle(const std::string& spec) {
-    std::string title;
-    std::size_t at = 0;
-    while (at <= spec.size()) {
-        std::size_t end = spec.find(" + ", at);
-        if (end == std::string::npos) end = spec.size();
-        const std::string piece = spec.substr(at, end - at);
-        const std::size_t star = piece.rfind('*');
-        for (int i = std::stoi(piece.substr(star + 1)); i > 0; --i) title += piece.substr(0, star);
-        at = end + 3;
-    }
-    return title;
-}
-
-std::vector<TitleRuleCase> ReadTitleRuleTable() {
-    std::ifstream table(TITLE_RULE_TABLE);
-    std::vector<TitleRuleCase> cases;
-    for (std::string line; std::getline(table, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name, window, wanted, found;
-        std::getline(fields, name, '\t');
-        std::getline(fields, window, '\t');
-        std::getline(fields, wanted, '\t');
-        std::getline(fields, found, '\t');
-        cases.push_back({name, ExpandTitle(window), ExpandTitle(wanted), found == "yes"});
-    }
-    return cases;
-}
-
 TEST(TitleRule, TheSharedTableHoldsOnTheFakeWindowSystem) {
-    const std::vector<TitleRuleCase> cases = ReadTitleRuleTable();
+    // The same table runs against every window system's lookup in the end-to-end tests.
+    const std::vector<testing::TitleRuleCase> cases = testing::ReadTitleRuleTable(TITLE_RULE_TABLE);
     ASSERT_FALSE(cases.empty()) << "cannot read " << TITLE_RULE_TABLE;
-    for (const TitleRuleCase& c : cases) {
+    for (const testing::TitleRuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWindowSystem windows;
         windows.Open("Another window");

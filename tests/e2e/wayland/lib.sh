@@ -62,6 +62,8 @@ start_target() {
     local name=$1 attempt pid code
     shift
     for attempt in 1 2; do
+        # An earlier target of that name leaves its output behind: gone before the new one starts.
+        rm -f "$WORK/$name.out"
         as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
         pid=$!
         started "$pid"

@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
     if (command == "find" && argc == 3) {
         std::printf("%u\n", dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]));
     } else if (command == "title" && argc == 3) {
-        std::printf(
-            "%s\n",
-            windows->WindowTitle(dunmoral::zusatz::FindWindowByTitle(*windows, argv[2])).c_str());
+        std::printf("%s\n",
+                    dunmoral::CutTitle(windows->WindowTitle(
+                                           dunmoral::zusatz::FindWindowByTitle(*windows, argv[2])))
+                        .c_str());
     } else if (command == "foreground" && argc == 2) {
         std::printf("%s\n", windows->WindowTitle(windows->ForegroundWindow()).c_str());
     } else if (command == "await" && argc == 3) {

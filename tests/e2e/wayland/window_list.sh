@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Wayland window-system service against real windows, through the probe: the lookup, the
-# title as read (cut, made valid UTF-8), the foreground window, the watch's events, and the
+# title as read (made valid UTF-8), the long-title table, the foreground window, the watch's events, and the
 # compositor's end.
 source "$(dirname "$0")/lib.sh"
 start_sway
@@ -10,13 +10,12 @@ title_reads() { [ "$(probe title "$1")" = "$2" ]; }
 
 step "titles as they are read"
 EURO=€
-LONG=$(printf "$EURO%.0s" $(seq 1 100))  # 300 bytes; 255 is no character boundary
-CUT=$(printf "$EURO%.0s" $(seq 1 85))
+LONG=$(printf "$EURO%.0s" $(seq 1 100))  # 300 bytes, 100 characters: the buffer holds them all
 REPLACED="Bad $(printf '\xef\xbf\xbd\xef\xbf\xbd') title $UNIQUE"
 cases=(
     # title of the window | looked up as | read as
     "Plain $UNIQUE|PLAIN ${UNIQUE}|Plain $UNIQUE"
-    "$LONG $UNIQUE|$LONG $UNIQUE|$CUT"
+    "$LONG $UNIQUE|$LONG $UNIQUE|$LONG $UNIQUE"
     "$(printf 'Bad \xff\xfe title') $UNIQUE|$REPLACED|$REPLACED"
 )
 for entry in "${cases[@]}"; do
@@ -26,6 +25,22 @@ for entry in "${cases[@]}"; do
     kill -TERM "$case_PID"
 done
 has_window "Plain" && fail "a part of a title matched"
+
+step "the title rule's table"
+source "$(dirname "$0")/../../fixtures/titles/title_rule.sh"
+check_title_rule() {
+    local name=$1 window=$2 wanted=$3 found=$4
+    start_target rule "$window"
+    expect_window "$window"
+    if [ "$found" = yes ]; then
+        has_window "$wanted" || fail "$name: not found"
+    else
+        has_window "$wanted" && fail "$name: found"
+    fi
+    kill -TERM "$rule_PID"
+    expect_exit "$rule_PID" 5 0
+}
+title_rule_cases check_title_rule
 
 step "the watch reports a new title and the end, without polling"
 start_target watched "Watched $UNIQUE" "Renamed $UNIQUE"
