@@ -329,9 +329,27 @@ void X11WindowSystem::Watch(WindowHandle window) {
 
 void X11WindowSystem::WatchNewWindows(bool on) {
     watchingNewWindows_ = on;
+    const ErrorTrap trap(display_);
     // A window manager lists its clients on the root; without one, a new window maps there.
     XSelectInput(display_, root_, on ? PropertyChangeMask | SubstructureNotifyMask : NoEventMask);
-    XFlush(display_);
+    if (on) {
+        FollowClientTitles();
+    } else {
+        for (const unsigned long client : renameWatched_)
+            if (client != watched_) XSelectInput(display_, client, NoEventMask);
+        renameWatched_.clear();
+    }
+    XSync(display_, False);  // every error of these requests arrives inside the trap
+}
+
+// A window renamed may now bear the title looked for: the title changes of every listed client
+// are selected, those of clients listed later as they come.
+void X11WindowSystem::FollowClientTitles() {
+    const ErrorTrap trap(display_);
+    for (const unsigned long client : TopLevelClients()) {
+        if (client != watched_ && renameWatched_.insert(client).second)
+            XSelectInput(display_, client, PropertyChangeMask);
+    }
 }
 
 int X11WindowSystem::EventFd() const {
@@ -339,12 +357,15 @@ int X11WindowSystem::EventFd() const {
 }
 
 bool X11WindowSystem::TakeWatchEvents() {
-    bool changed = std::exchange(watchedChanged_, false);
+    bool changed = std::exchange(watchedChanged_, false), listChanged = false;
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        changed = EndsOrRetitlesWatched(event) || ShowsNewWindow(event) || changed;
+        const bool newWindow = ShowsNewWindow(event);
+        listChanged = listChanged || newWindow;
+        changed = EndsOrRetitlesWatched(event) || newWindow || RenamesListed(event) || changed;
     }
+    if (listChanged) FollowClientTitles();
     return changed && (watched_ != None || watchingNewWindows_);
 }
 
@@ -356,12 +377,21 @@ bool X11WindowSystem::ShowsNewWindow(const XEvent& event) const {
             event.xproperty.atom == atoms_->netClientListStacking);
 }
 
+bool X11WindowSystem::IsTitle(unsigned long property) const {
+    return property == atoms_->netWmName || property == atoms_->wmName;
+}
+
+bool X11WindowSystem::RenamesListed(const XEvent& event) const {
+    return watchingNewWindows_ && event.type == PropertyNotify && IsTitle(event.xproperty.atom) &&
+           renameWatched_.contains(event.xproperty.window);
+}
+
 // Unmapping or iconifying is no end: the window still exists and keeps its title.
 bool X11WindowSystem::EndsOrRetitlesWatched(const XEvent& event) const {
     if (watched_ == None) return false;
     if (event.type == DestroyNotify) return event.xdestroywindow.window == watched_;
-    if (event.type != PropertyNotify || event.xproperty.window != watched_) return false;
-    return event.xproperty.atom == atoms_->netWmName || event.xproperty.atom == atoms_->wmName;
+    return event.type == PropertyNotify && event.xproperty.window == watched_ &&
+           IsTitle(event.xproperty.atom);
 }
 
 void X11WindowSystem::SetIconName(WindowHandle window, const std::string& name) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ class X11WindowSystem final : public LinuxWindowSystem {
     WindowHandle ForegroundWindow() override;
     // Selects the window's destruction and property changes on this connection.
     void Watch(WindowHandle window) override;
-    // Selects the root's client list and its children's mapping on this connection.
+    // Selects the root's client list, its children's mapping and every listed client's title on
+    // this connection.
     void WatchNewWindows(bool on) override;
     int EventFd() const override;
     bool TakeWatchEvents() override;
@@ -62,6 +64,9 @@ class X11WindowSystem final : public LinuxWindowSystem {
     unsigned long TopLevelOf(unsigned long window);
     bool EndsOrRetitlesWatched(const _XEvent& event) const;
     bool ShowsNewWindow(const _XEvent& event) const;
+    bool RenamesListed(const _XEvent& event) const;
+    bool IsTitle(unsigned long property) const;
+    void FollowClientTitles();
 
     _XDisplay* display_;
     unsigned long root_;
@@ -69,6 +74,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     unsigned long watched_ = 0;
     bool watchedChanged_ = false;  // seen before the loop could read it (gone at the start)
     bool watchingNewWindows_ = false;
+    std::set<unsigned long> renameWatched_;  // clients whose title changes wake a search
 };
 
 }  // namespace dunmoral::linux_platform

@@ -61,6 +61,17 @@ expect_equal "title of no window" "$("$X11_PROBE" title 0)" ""
 expect_equal "a toolkit's handler under the program's" "$("$X11_PROBE" chain "$plain_ID")" \
     'toolkit errors 1, title ""'
 
+step "looking for a window: its appearance and its renaming wake the service"
+"$X11_PROBE" await "Renamed $UNIQUE" >"$WORK/await.log" 2>&1 &
+AWAIT_PID=$!
+started "$AWAIT_PID"
+wait_until 10 "the probe watches" grep -q watching "$WORK/await.log"
+start_target renamed "Before $UNIQUE" "Renamed $UNIQUE"
+sleep 0.2
+running "$AWAIT_PID" || fail "woken for a window of another title: $(cat "$WORK/await.log")"
+kill -USR1 "$renamed_PID"
+expect_exit "$AWAIT_PID" 15 0
+
 step "the foreground window"
 if [ "${1:-}" = --wm ]; then
     xdotool windowactivate --sync "$utf8_ID"

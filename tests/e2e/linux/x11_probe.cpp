@@ -2,7 +2,9 @@
 //   find TITLE | title WINDOW | foreground | poll WINDOW (until untitled or gone)
 //   chain WINDOW (a toolkit's connection keeps its error handler under the program's)
 //   close WINDOW (as a window manager's close button asks: WM_DELETE_WINDOW)
+//   await TITLE (woken only by the service's events, until a window bears TITLE; 10 s at most)
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,6 +52,24 @@ void AskToClose(unsigned long window) {
     XCloseDisplay(display);
 }
 
+// Waits for TITLE on the service's events alone, never by polling: a window that appears or is
+// renamed without waking the service is never found.
+int Await(dunmoral::linux_platform::X11WindowSystem& windows, const char* title) {
+    windows.WatchNewWindows(true);
+    std::printf("watching\n");
+    std::fflush(stdout);
+    pollfd connection{windows.EventFd(), POLLIN, 0};
+    while (poll(&connection, 1, 10000) > 0) {
+        if (windows.TakeWatchEvents() &&
+            dunmoral::zusatz::FindWindowByTitle(windows, title) != dunmoral::NoWindow) {
+            std::printf("found\n");
+            return 0;
+        }
+    }
+    std::printf("not woken\n");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +91,8 @@ int main(int argc, char** argv) {
         CheckChainedHandler(*windows, std::strtoul(argv[2], nullptr, 0));
     } else if (command == "close" && argc == 3) {
         AskToClose(std::strtoul(argv[2], nullptr, 0));
+    } else if (command == "await" && argc == 3) {
+        return Await(*windows, argv[2]);
     } else if (command == "foreground" && argc == 2) {
         std::printf("%u\n", windows->ForegroundWindow());
     } else {
