@@ -30,11 +30,9 @@ namespace dunmoral {
 // them, and a pattern's literal bad byte matches the same byte.
 class TitlePattern {
   public:
-    // Bounds on a pattern, so that a script's mistake costs no more than a refusal.
-    static constexpr std::size_t MaxPatternLength = 4096;  // characters
-    static constexpr std::size_t MaxInstructions = 2000;   // repeat counts multiply: (a{50}){50}
-    static constexpr std::size_t MaxRepeatCount = 1000;
-    static constexpr std::size_t MaxNesting = 100;  // groups inside groups
+    // The most instructions a compiled pattern may take, so that a search costs little: repeat
+    // counts multiply, (a{50}){50} takes 2500. Other bounds are in pattern_syntax.h.
+    static constexpr std::size_t MaxInstructions = 2000;
 
     // The compiled pattern, or why it is none: one line naming the character position, counted
     // from 1, e.g. "unmatched ')' at position 7".
@@ -45,18 +43,17 @@ class TitlePattern {
     bool Search(std::string_view title) const;
 
   private:
-    friend class PatternCompiler;
     TitlePattern() = default;  // a pattern comes from Compile only
 
     enum class Op : std::uint8_t {
-        Character,     // argument: the character (its upper case when ignoring case)
-        AnyCharacter,  //
-        Class,         // argument: the index in classes_
-        Split,         // go on at both argument and alternative
-        Jump,          // go on at argument
-        TitleStart,    //
-        TitleEnd,      //
-        Match,         //
+        Character,  // argument: the character (its upper case when ignoring case)
+        AnyCharacter,
+        Class,  // argument: the index in classes_
+        Split,  // go on at both argument and alternative
+        Jump,   // go on at argument
+        TitleStart,
+        TitleEnd,
+        Match,
     };
     struct Instruction {
         Op op;
@@ -68,6 +65,7 @@ class TitlePattern {
         bool negated = false;
         bool Matches(char32_t code) const;
     };
+    class Compiler;
     class ThreadList;
 
     bool Consumes(const Instruction& instruction, char32_t code) const;
