@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <utility>
 
 #include "pattern_syntax.h"
@@ -129,7 +130,11 @@ class TitlePattern::Compiler {
     // when some character of the class has that upper case (an upper case is its own).
     std::uint32_t Folded(char32_t c) const { return result_.ignoreCase_ ? UpperCase(c) : c; }
 
+    // A class is built once, however often a repeat copies its node.
     std::uint32_t AddClass(const Node& node) {
+        const auto [known, added] =
+            classIndex_.try_emplace(&node, static_cast<std::uint32_t>(result_.classes_.size()));
+        if (!added) return known->second;
         std::vector<Range> ranges = node.ranges;
         if (result_.ignoreCase_) {
             for (const Range& range : node.ranges)
@@ -137,10 +142,11 @@ class TitlePattern::Compiler {
             ranges = pattern_syntax::Merged(std::move(ranges));
         }
         result_.classes_.push_back({std::move(ranges), node.negated});
-        return static_cast<std::uint32_t>(result_.classes_.size() - 1);
+        return known->second;
     }
 
     TitlePattern result_;
+    std::map<const Node*, std::uint32_t> classIndex_;
 };
 
 std::variant<TitlePattern, std::string> TitlePattern::Compile(std::string_view pattern,
@@ -185,14 +191,20 @@ bool TitlePattern::CharacterClass::Matches(char32_t code) const {
     return inside != negated;
 }
 
-bool TitlePattern::Consumes(const Instruction& instruction, char32_t code) const {
+// Whether the instruction takes the character; a class's verdict is asked once per character,
+// however many threads wait on it (a repeated class keeps hundreds waiting).
+bool TitlePattern::Consumes(const Instruction& instruction, char32_t code,
+                            std::vector<signed char>& classVerdicts) const {
     switch (instruction.op) {
         case Op::Character:
             return instruction.argument == code;
         case Op::AnyCharacter:
             return true;
-        case Op::Class:
-            return classes_[instruction.argument].Matches(code);
+        case Op::Class: {
+            signed char& verdict = classVerdicts[instruction.argument];
+            if (verdict < 0) verdict = classes_[instruction.argument].Matches(code) ? 1 : 0;
+            return verdict == 1;
+        }
         default:
             return false;
     }
@@ -234,13 +246,16 @@ bool TitlePattern::AddThread(ThreadList& list, std::uint32_t pc, std::string_vie
 bool TitlePattern::Search(std::string_view title) const {
     ThreadList current(program_.size()), next(program_.size());
     std::vector<std::uint32_t> pending;
+    std::vector<signed char> classVerdicts(classes_.size());
     if (AddThread(current, 0, title, 0, pending)) return true;
     for (std::size_t pos = 0; pos < title.size();) {
         const char32_t read = NextCharacter(title, pos);
         const char32_t code = ignoreCase_ ? UpperCase(read) : read;
         next.Clear();
+        std::fill(classVerdicts.begin(), classVerdicts.end(), -1);  // not asked yet
         for (const std::uint32_t pc : current.Pcs()) {
-            if (Consumes(program_[pc], code) && AddThread(next, pc + 1, title, pos, pending))
+            if (Consumes(program_[pc], code, classVerdicts) &&
+                AddThread(next, pc + 1, title, pos, pending))
                 return true;
         }
         // A match may start at any character.

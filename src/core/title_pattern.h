@@ -68,7 +68,8 @@ class TitlePattern {
     class Compiler;
     class ThreadList;
 
-    bool Consumes(const Instruction& instruction, char32_t code) const;
+    bool Consumes(const Instruction& instruction, char32_t code,
+                  std::vector<signed char>& classVerdicts) const;
     bool AddThread(ThreadList& list, std::uint32_t pc, std::string_view title, std::size_t pos,
                    std::vector<std::uint32_t>& pending) const;
 
