@@ -1,6 +1,7 @@
 #include "pattern_syntax.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "utf8_text.h"
 
@@ -17,15 +18,7 @@ struct PatternError {
     std::string reason;
 };
 
-[[noreturn]] void Fail(std::string reason) {
-    throw PatternError{std::move(reason)};
-}
-
-std::string At(std::size_t index) {
-    return " at position " + std::to_string(index + 1);
-}
-
-// A character as a message shows it: itself when printable, else its code, so that the message
+// A character as a reason shows it: itself when printable, else its code, so that the reason
 // stays one line of text.
 std::string Shown(char32_t code) {
     static constexpr char Hex[] = "0123456789ABCDEF";
@@ -40,6 +33,24 @@ std::string Shown(char32_t code) {
     }
     AppendUtf8(shown, code);
     return shown;
+}
+
+// Ends the parse with a reason: `format` with '@' replaced by " at position N" (of the character
+// at `index`, counted from 1) and each '%' by the next of `characters`, shown.
+[[noreturn]] void Fail(std::string_view format, std::size_t index,
+                       std::initializer_list<char32_t> characters = {}) {
+    std::string reason;
+    const char32_t* character = characters.begin();
+    for (const char c : format) {
+        if (c == '@') {
+            reason += " at position " + std::to_string(index + 1);
+        } else if (c == '%' && character != characters.end()) {
+            reason += Shown(*character++);
+        } else {
+            reason += c;
+        }
+    }
+    throw PatternError{std::move(reason)};
 }
 
 bool IsAsciiPunctuation(char32_t c) {
@@ -98,10 +109,10 @@ class Parser {
 
     Node Parse() {
         if (text_.size() > MaxPatternLength)
-            Fail("pattern longer than " + std::to_string(MaxPatternLength) + " characters");
+            Fail("pattern longer than " + std::to_string(MaxPatternLength) + " characters", 0);
         Node root = ParseChoice(0);
         // A choice ends only at the end of the pattern or at a ')' that no group opened.
-        if (pos_ < text_.size()) Fail("unmatched ')'" + At(pos_));
+        if (pos_ < text_.size()) Fail("unmatched ')'@", pos_);
         return root;
     }
 
@@ -130,13 +141,13 @@ class Parser {
         const bool anchor = Next('^') || Next('$');
         Node atom = ParseAtom(depth);
         if (pos_ == text_.size() || !IsRepeatStart(text_[pos_])) return atom;
-        if (anchor) Fail("'" + Shown(text_[pos_]) + "'" + At(pos_) + " repeats an anchor");
+        if (anchor) Fail("'%'@ repeats an anchor", pos_, {text_[pos_]});
         Node repeat{Kind::Repeat};
         ReadRepeatCounts(repeat);
         if (Next('?')) ++pos_;  // lazy: the same titles match
         if (pos_ < text_.size() && IsRepeatStart(text_[pos_]))
-            Fail("'" + Shown(text_[pos_]) + "'" + At(pos_) +
-                 " repeats a repeat; put that in a group first, as in (a+)*");
+            Fail("'%'@ repeats a repeat; put that in a group first, as in (a+)*", pos_,
+                 {text_[pos_]});
         repeat.parts.push_back(std::move(atom));
         return repeat;
     }
@@ -160,28 +171,28 @@ class Parser {
             ++pos_;
             repeat.max = Next('}') ? Unbounded : ReadCount(start);
         }
-        if (!Next('}')) Fail(NoRepeatCount(start));
+        if (!Next('}')) FailNoRepeatCount(start);
         ++pos_;
         if (repeat.min > repeat.max)
             Fail("repeat count {" + std::to_string(repeat.min) + "," + std::to_string(repeat.max) +
-                 "}" + At(start) + " has its minimum above its maximum");
+                     "}@ has its minimum above its maximum",
+                 start);
     }
 
     std::size_t ReadCount(std::size_t start) {
         if (pos_ == text_.size() || text_[pos_] < '0' || text_[pos_] > '9')
-            Fail(NoRepeatCount(start));
+            FailNoRepeatCount(start);
         std::size_t count = 0;
         for (; pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; ++pos_) {
             count = count * 10 + (text_[pos_] - '0');
             if (count > MaxRepeatCount)
-                Fail("repeat count" + At(start) + " is above " + std::to_string(MaxRepeatCount));
+                Fail("repeat count@ is above " + std::to_string(MaxRepeatCount), start);
         }
         return count;
     }
 
-    static std::string NoRepeatCount(std::size_t start) {
-        return "'{'" + At(start) + " starts no repeat count {n}, {n,} or {n,m}" +
-               " (write \\{ for the character)";
+    [[noreturn]] static void FailNoRepeatCount(std::size_t start) {
+        Fail("'{'@ starts no repeat count {n}, {n,} or {n,m} (write \\{ for the character)", start);
     }
 
     Node ParseAtom(std::size_t depth) {
@@ -209,12 +220,10 @@ class Parser {
             case '+':
             case '?':
             case '{':
-                Fail("'" + Shown(c) + "'" + At(pos_) + " repeats nothing (write \\" + Shown(c) +
-                     " for the character)");
+                Fail("'%'@ repeats nothing (write \\% for the character)", pos_, {c, c});
             case ']':
             case '}':
-                Fail("unmatched '" + Shown(c) + "'" + At(pos_) + " (write \\" + Shown(c) +
-                     " for the character)");
+                Fail("unmatched '%'@ (write \\% for the character)", pos_, {c, c});
             default:
                 ++pos_;
                 return CharacterNode(c);
@@ -224,22 +233,22 @@ class Parser {
     Node ParseGroup(std::size_t depth) {
         const std::size_t start = pos_++;
         if (depth >= MaxNesting)
-            Fail("groups nested deeper than " + std::to_string(MaxNesting) + At(start));
+            Fail("groups nested deeper than " + std::to_string(MaxNesting) + "@", start);
         if (Next('?')) {
             ++pos_;
             if (Next('=') || Next('!'))
-                Fail("lookahead '(?" + Shown(text_[pos_]) + "'" + At(start) + " is not supported");
+                Fail("lookahead '(?%'@ is not supported", start, {text_[pos_]});
             if (Next('<') && (NextButOne('=') || NextButOne('!')))
-                Fail("lookbehind '(?<" + Shown(text_[pos_ + 1]) + "'" + At(start) +
-                     " is not supported");
+                Fail("lookbehind '(?<%'@ is not supported", start, {text_[pos_ + 1]});
             if (!Next(':'))
-                Fail("unknown group '(?" + (pos_ < text_.size() ? Shown(text_[pos_]) : "") + "'" +
-                     At(start) + "; groups are (x) and (?:x)");
+                Fail(pos_ < text_.size() ? "unknown group '(?%'@; groups are (x) and (?:x)"
+                                         : "unknown group '(?'@; groups are (x) and (?:x)",
+                     start, {pos_ < text_.size() ? text_[pos_] : 0});
             ++pos_;
         }
         Node group{Kind::Sequence};  // a group of its own, even around an anchor: (^)* is fine
         group.parts.push_back(ParseChoice(depth + 1));
-        if (!Next(')')) Fail("missing ')' for the '('" + At(start));
+        if (!Next(')')) Fail("missing ')' for the '('@", start);
         ++pos_;
         return group;
     }
@@ -248,7 +257,7 @@ class Parser {
     ClassItem ReadEscape() {
         const std::size_t start = pos_++;
         if (pos_ == text_.size())
-            Fail("'\\'" + At(start) + " ends the pattern (write \\\\ for the character)");
+            Fail("'\\'@ ends the pattern (write \\\\ for the character)", start);
         const char32_t c = text_[pos_++];
         switch (c) {
             case 't':
@@ -263,9 +272,8 @@ class Parser {
             case 'S':
                 return ClassItem(ClassEscapeRanges(c));
         }
-        if (c >= '1' && c <= '9')
-            Fail("backreference '\\" + Shown(c) + "'" + At(start) + " is not supported");
-        if (!IsAsciiPunctuation(c)) Fail("unknown escape '\\" + Shown(c) + "'" + At(start));
+        if (c >= '1' && c <= '9') Fail("backreference '\\%'@ is not supported", start, {c});
+        if (!IsAsciiPunctuation(c)) Fail("unknown escape '\\%'@", start, {c});
         return {c};
     }
 
@@ -279,9 +287,9 @@ class Parser {
         while (!Next(']') || pos_ == firstItem) {
             if (pos_ == text_.size()) {
                 if (text_[firstItem] == ']')
-                    Fail("empty class '[]'" + At(start) +
-                         " (a ']' first in a class is one of its characters)");
-                Fail("missing ']' for the '['" + At(start));
+                    Fail("empty class '[]'@ (a ']' first in a class is one of its characters)",
+                         start);
+                Fail("missing ']' for the '['@", start);
             }
             AddClassItem(ranges);
         }
@@ -299,10 +307,9 @@ class Parser {
             ++pos_;
             const ClassItem high = ReadClassCharacter();
             if (low.isClass || high.isClass)
-                Fail("range" + At(start) + " has a class such as \\d for an end");
+                Fail("range@ has a class such as \\d for an end", start);
             if (high.character < low.character)
-                Fail("reversed range '" + Shown(low.character) + "-" + Shown(high.character) + "'" +
-                     At(start));
+                Fail("reversed range '%-%'@", start, {low.character, high.character});
             ranges.emplace_back(low.character, high.character);
         } else if (low.isClass) {
             ranges.insert(ranges.end(), low.ranges.begin(), low.ranges.end());
@@ -314,8 +321,8 @@ class Parser {
     ClassItem ReadClassCharacter() {
         if (Next('\\')) return ReadEscape();
         if (Next('[') && (NextButOne(':') || NextButOne('.') || NextButOne('=')))
-            Fail("class names such as [:alpha:]" + At(pos_) +
-                 " are not supported (write ranges such as [a-z])");
+            Fail("class names such as [:alpha:]@ are not supported (write ranges such as [a-z])",
+                 pos_);
         return {text_[pos_++]};
     }
 
