@@ -93,7 +93,7 @@ std::vector<Range> ClassEscapeRanges(char32_t letter) {
 
 // A character, or the ranges of a class escape such as \d, as an escape or a class item gives.
 struct ClassItem {
-    ClassItem(char32_t c) : character(c) {}  // NOLINT: a character is an item
+    ClassItem(char32_t c) : character(c) {}  // implicit: a character is an item
     explicit ClassItem(std::vector<Range> classRanges)
         : isClass(true), ranges(std::move(classRanges)) {}
 
@@ -286,7 +286,7 @@ class Parser {
         // A ']' first is a character of the class, so that a class can hold one.
         while (!Next(']') || pos_ == firstItem) {
             if (pos_ == text_.size()) {
-                if (text_[firstItem] == ']')
+                if (firstItem < text_.size() && text_[firstItem] == ']')
                     Fail("empty class '[]'@ (a ']' first in a class is one of its characters)",
                          start);
                 Fail("missing ']' for the '['@", start);

@@ -259,6 +259,9 @@ TEST(TitlePattern, RefusesWithAReason) {
         {"a)b(", "unmatched ')' at position 2"},
         {"ä)", "unmatched ')' at position 2"},  // positions count characters, not bytes
         {"[abc", "missing ']' for the '[' at position 1"},
+        {"[", "missing ']' for the '[' at position 1"},
+        {"a[^", "missing ']' for the '[' at position 2"},
+        {"[a-", "missing ']' for the '[' at position 1"},
         {"[]", "empty class '[]' at position 1"},
         {"x[^]", "empty class '[]' at position 2"},
         {"[z-a]", "reversed range 'z-a' at position 2"},
