@@ -27,6 +27,13 @@ char32_t NextCharacter(std::string_view text, std::size_t& pos);
 // U+FFFD, the replacement character.
 std::string ValidUtf8(std::string_view text);
 
+// The characters of `text` as NextCharacter reads them, one after the other.
+std::u32string DecodeUtf8(std::string_view text);
+
+// Appends a character as UTF-8; a bad byte (InvalidByteBase + byte) as that byte, so that what
+// DecodeUtf8 reads comes back as the same bytes.
+void AppendUtf8(std::string& out, char32_t code);
+
 // At most maxCharacters characters of `text`, cut before a character, never inside one.
 std::string CutToCharacters(std::string text, std::size_t maxCharacters);
 

@@ -89,6 +89,31 @@ TEST(ValidUtf8, ReplacesEveryByteOutsideAWellFormedCharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ValidUtf8(c.text), c.expected);
+
+TEST(DecodeUtf8, ReadsCharactersAndWritesThemBack) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string characters;
+    };
+    const Case cases[] = {
+        {"ASCII", "ab", U"ab"},
+        {"empty", "", U""},
+        {"two, three and four bytes", "é€😀", U"é€😀"},
+        {"bad bytes one each",
+         "a\xFF\x80z",
+         {U'a', InvalidByteBase + 0xFF, InvalidByteBase + 0x80, U'z'}},
+        {"a lead byte without its continuation",
+         "\xE2\x82",
+         {InvalidByteBase + 0xE2, InvalidByteBase + 0x82}},
+        {"the last code point", "\xF4\x8F\xBF\xBF", {char32_t{0x10FFFF}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodeUtf8(c.text), c.characters);
+        std::string written;
+        for (const char32_t character : c.characters) AppendUtf8(written, character);
+        EXPECT_EQ(written, c.text);
     }
 }
 
