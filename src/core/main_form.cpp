@@ -1,5 +1,6 @@
 #include "main_form.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "about_text.h"
@@ -90,11 +91,24 @@ void TMainForm::ReadArgument() {
         zusatz::ExeBaseName(commandLine.ModulePath(), settings_.platform.pathSeparators));
     TargetHandle = NoWindow;
     const CommandRequest request = ReadRequest(commandLine, settings_.platform.windowsOptions);
-    if (request.request == Request::Wait) AppName.SetText(request.title);
-    if (!AppName.Text().empty())
-        TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
+    if (request.request == Request::List) {
+        ListWindows(request.criteria);
+        return;
+    }
+    const WindowCriteria& criteria = request.criteria;
+    // A class or a process alone names the window too; an empty title alone opens the window.
+    const bool batch = request.request == Request::Wait &&
+                       (!criteria.title.empty() || criteria.className || criteria.processId);
+    if (batch && !CriteriaUsable(criteria)) return;
+    if (batch) {
+        criteria_ = criteria;
+        waitForAll_ = request.options.all;
+        printWindows_ = request.options.print;
+        AppName.SetText(criteria.title);
+        TargetHandle = LookUp();
+    }
     UpdateControls();
-    if (AppName.Text().empty()) return;
+    if (!batch) return;
     waitFromOptions_ = request.optionsGiven;
     const std::int64_t start = services_.clock.MonotonicMilliseconds();
     if (const auto timeout = request.options.timeoutMilliseconds)
@@ -130,7 +144,7 @@ void TMainForm::ShowLookingStatus() {
 // Looks for the window while the wait has none; true once there is one to wait for.
 bool TMainForm::TargetAppeared() {
     if (!appearDeadline_) return true;
-    const WindowHandle found = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
+    const WindowHandle found = LookUp();
     if (found == NoWindow) {
         if (services_.clock.MonotonicMilliseconds() >= *appearDeadline_) {
             EndWait(ExitNotAppeared);
@@ -140,10 +154,11 @@ bool TMainForm::TargetAppeared() {
         return false;
     }
     appearDeadline_.reset();
-    services_.windows.WatchNewWindows(false);
+    if (!waitForAll_) services_.windows.WatchNewWindows(false);
     TargetHandle = found;
     Hinweis.SetText("");
     services_.windows.Watch(TargetHandle);
+    PrintWaitedFor();
     return true;
 }
 
@@ -158,7 +173,7 @@ bool TMainForm::TimeLimitReached() {
 void TMainForm::StopWaiting() {
     Timer.SetEnabled(false);
     services_.windows.Watch(NoWindow);
-    if (appearDeadline_) services_.windows.WatchNewWindows(false);
+    if (appearDeadline_ || waitForAll_) services_.windows.WatchNewWindows(false);
     appearDeadline_.reset();
 }
 
@@ -167,6 +182,74 @@ void TMainForm::EndWait(int exitCode) {
     StopWaiting();
     PostQuit(exitCode);
     UpdateControls();
+}
+
+// The field's title, found by the criteria that the command line gave (the whole title else).
+WindowHandle TMainForm::LookUp() {
+    WindowCriteria criteria = criteria_;
+    criteria.title = AppName.Text();
+    std::string reason;
+    const auto matcher = WindowMatcher::Make(std::move(criteria), reason);
+    return matcher ? FindWindow(services_.windows, *matcher) : NoWindow;
+}
+
+std::vector<ListedWindow> TMainForm::Matches(const WindowCriteria& criteria) {
+    std::string reason;
+    const auto matcher = WindowMatcher::Make(criteria, reason);
+    return matcher ? FindWindows(services_.windows, *matcher) : std::vector<ListedWindow>{};
+}
+
+// A criterion the session cannot tell ends the program: "not found" would be a guess.
+bool TMainForm::CriteriaUsable(const WindowCriteria& criteria) {
+    if (!criteria.processId || services_.windows.KnowsProcesses()) return true;
+    services_.console.WriteError(
+        "dunmoral: this window system does not tell which process a window belongs to, so "
+        "--pid cannot be used here\n");
+    PostQuit(ExitUnusable);
+    return false;
+}
+
+void TMainForm::ListWindows(const WindowCriteria& criteria) {
+    if (!CriteriaUsable(criteria)) return;
+    const std::vector<ListedWindow> windows = Matches(criteria);
+    for (const ListedWindow& window : windows)
+        services_.console.WriteOut(WindowLine(services_.windows, window));
+    PostQuit(windows.empty() ? ExitNoneListed : ExitDone);
+}
+
+// --all: the wait goes on while any window matches; the first of them, kept while it matches,
+// is the one shown. Its title, or empty when none is left.
+std::string TMainForm::FollowMatches() {
+    std::vector<ListedWindow> matches = Matches(criteria_);
+    std::erase_if(matches, [](const ListedWindow& window) { return window.title.empty(); });
+    if (matches.empty()) return {};
+    PrintWindows(matches);
+    auto shown = std::find_if(matches.begin(), matches.end(),
+                              [this](const ListedWindow& w) { return w.handle == TargetHandle; });
+    if (shown == matches.end()) {
+        shown = matches.begin();
+        TargetHandle = shown->handle;
+        services_.windows.Watch(TargetHandle);
+    }
+    return CutTitle(shown->title);
+}
+
+// --print: each window the wait takes on, once.
+void TMainForm::PrintWaitedFor() {
+    if (!printWindows_) return;
+    if (waitForAll_) {
+        PrintWindows(Matches(criteria_));
+    } else {
+        PrintWindows({{TargetHandle, services_.windows.WindowTitle(TargetHandle)}});
+    }
+}
+
+void TMainForm::PrintWindows(const std::vector<ListedWindow>& windows) {
+    if (!printWindows_) return;
+    for (const ListedWindow& window : windows) {
+        if (printed_.insert(window.handle).second)
+            services_.console.WriteOut(WindowLine(services_.windows, window));
+    }
 }
 
 void TMainForm::CloseByUser() {
@@ -182,7 +265,7 @@ void TMainForm::PostQuit(int exitCode) {
 
 void TMainForm::CheckAppName() {
     if (!Timer.Enabled() && !AppName.Text().empty()) {
-        TargetHandle = zusatz::FindWindowByTitle(services_.windows, AppName.Text());
+        TargetHandle = LookUp();
         Hinweis.SetText(TargetHandle == NoWindow ? AppName.Text() + NotFoundSuffix : "");
     }
     UpdateControls();
@@ -203,6 +286,8 @@ void TMainForm::StartStop() {
             Hinweis.SetText("");
             Timer.SetEnabled(true);
             services_.windows.Watch(TargetHandle);
+            if (waitForAll_) services_.windows.WatchNewWindows(true);
+            PrintWaitedFor();
         }
     }
     UpdateControls();
@@ -210,7 +295,8 @@ void TMainForm::StartStop() {
 
 void TMainForm::Pruefe() {
     if (TimeLimitReached() || !TargetAppeared()) return;
-    const std::string title = CutTitle(services_.windows.WindowTitle(TargetHandle));
+    const std::string title =
+        waitForAll_ ? FollowMatches() : CutTitle(services_.windows.WindowTitle(TargetHandle));
     if (title.empty()) {
         // The window is gone, untitled or unreadable: the wait is over and so is the program.
         EndWait(ExitDone);

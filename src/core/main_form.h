@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "contacts.h"
 #include "form_design.h"
+#include "options.h"
 #include "platform_facts.h"
 #include "release_check.h"
 #include "services.h"
@@ -85,6 +87,13 @@ class TMainForm : public TForm {
     bool TimeLimitReached();
     void StopWaiting();
     void ShowLookingStatus();
+    WindowHandle LookUp();
+    std::vector<ListedWindow> Matches(const WindowCriteria& criteria);
+    bool CriteriaUsable(const WindowCriteria& criteria);
+    void ListWindows(const WindowCriteria& criteria);
+    std::string FollowMatches();
+    void PrintWaitedFor();
+    void PrintWindows(const std::vector<ListedWindow>& windows);
     void EndWait(int exitCode);
 
     Services& services_;
@@ -95,6 +104,11 @@ class TMainForm : public TForm {
     // The wait was asked for with options: a script reads its end by the exit code, so the
     // user's Cancel ends the program as cancelled rather than opening the window for input.
     bool waitFromOptions_ = false;
+    // How the field's title finds its window: the whole title, unless options say otherwise.
+    WindowCriteria criteria_;
+    bool waitForAll_ = false;    // --all: until no window matches any more
+    bool printWindows_ = false;  // --print: each window waited for, once
+    std::set<WindowHandle> printed_;
     // Limits of a batch start's options, in the clock's milliseconds.
     std::optional<std::int64_t> appearDeadline_;  // set while the window is looked for
     std::optional<std::int64_t> timeoutDeadline_;

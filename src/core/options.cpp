@@ -1,7 +1,11 @@
 #include "options.h"
 
+#include <algorithm>
+#include <variant>
+
 #include "build_config.h"
 #include "command_line.h"
+#include "title_pattern.h"
 
 namespace dunmoral {
 
@@ -36,11 +40,101 @@ OptionWord SplitOption(const std::string& argument, bool windowsForms) {
     return {argument.substr(0, separator), argument.substr(separator + 1)};
 }
 
-std::optional<std::int64_t>* Target(WaitOptions& options, const std::string& name) {
-    if (name == "-a" || name == "--appear" || name == "/appear") return &options.appearMilliseconds;
-    if (name == "-t" || name == "--timeout" || name == "/timeout")
-        return &options.timeoutMilliseconds;
+// An option's value is read by its kind; a reader gives the fault's end ("" when the value is
+// fine), after "option '--name' needs ".
+using ValueReader = std::string (*)(CommandRequest& request, const std::string& value);
+
+struct OptionSpec {
+    const char* shortName;                 // "-x", or "" when there is none
+    const char* longName;                  // "--name"; the Windows form is "/name"
+    ValueReader readValue;                 // null for a switch that takes no value
+    void (*set)(CommandRequest& request);  // a switch's effect
+};
+
+std::string SecondsFault(const std::string& value) {
+    return "a number of seconds, not '" + value + "'";
+}
+
+std::string ReadAppear(CommandRequest& request, const std::string& value) {
+    request.options.appearMilliseconds = ParseSeconds(value);
+    return request.options.appearMilliseconds ? "" : SecondsFault(value);
+}
+
+std::string ReadTimeout(CommandRequest& request, const std::string& value) {
+    request.options.timeoutMilliseconds = ParseSeconds(value);
+    return request.options.timeoutMilliseconds ? "" : SecondsFault(value);
+}
+
+std::string ReadMatchMode(CommandRequest& request, const std::string& value) {
+    static const std::pair<const char*, MatchMode> modes[] = {{"exact", MatchMode::Exact},
+                                                              {"prefix", MatchMode::Prefix},
+                                                              {"substring", MatchMode::Substring},
+                                                              {"regex", MatchMode::Regex}};
+    for (const auto& [name, mode] : modes) {
+        if (value == name) {
+            request.criteria.mode = mode;
+            return "";
+        }
+    }
+    return "exact, prefix, substring or regex, not '" + value + "'";
+}
+
+std::string ReadClass(CommandRequest& request, const std::string& value) {
+    if (value.empty()) return "a class name, not an empty one";
+    request.criteria.className = value;
+    return "";
+}
+
+// A process id is a positive number that fits 32 bits; 0 is no process.
+std::string ReadProcessId(CommandRequest& request, const std::string& value) {
+    std::uint64_t id = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9' || id > 0xFFFFFFFFu) break;
+        id = id * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    const bool digitsOnly =
+        !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+    if (!digitsOnly || id == 0 || id > 0xFFFFFFFFu)
+        return "a process id (a number from 1), not '" + value + "'";
+    request.criteria.processId = static_cast<std::uint32_t>(id);
+    return "";
+}
+
+constexpr OptionSpec Options[] = {
+    {"-a", "--appear", &ReadAppear, nullptr},
+    {"-t", "--timeout", &ReadTimeout, nullptr},
+    {"-m", "--match", &ReadMatchMode, nullptr},
+    {"", "--case-sensitive", nullptr, [](CommandRequest& r) { r.criteria.caseSensitive = true; }},
+    {"", "--class", &ReadClass, nullptr},
+    {"", "--pid", &ReadProcessId, nullptr},
+    {"", "--all", nullptr, [](CommandRequest& r) { r.options.all = true; }},
+    {"", "--list", nullptr, [](CommandRequest& r) { r.request = Request::List; }},
+    {"", "--print", nullptr, [](CommandRequest& r) { r.options.print = true; }},
+};
+
+const OptionSpec* FindOption(const std::string& name, bool windowsForms) {
+    for (const OptionSpec& option : Options) {
+        const std::string longName = option.longName;
+        if (name == option.shortName || name == longName ||
+            (windowsForms && name == "/" + longName.substr(2)))
+            return &option;
+    }
     return nullptr;
+}
+
+// What the options and the title asked for, checked as a whole.
+std::string CheckRequest(const CommandRequest& request) {
+    const WindowCriteria& criteria = request.criteria;
+    const WaitOptions& options = request.options;
+    if (request.request == Request::List &&
+        (options.appearMilliseconds || options.timeoutMilliseconds || options.all || options.print))
+        return "--list waits for nothing: it takes no --appear, --timeout, --all or --print";
+    if (criteria.mode == MatchMode::Regex && !criteria.title.empty()) {
+        const auto pattern = TitlePattern::Compile(criteria.title, !criteria.caseSensitive);
+        if (const auto* reason = std::get_if<std::string>(&pattern))
+            return "the pattern is not valid: " + *reason;
+    }
+    return "";
 }
 
 }  // namespace
@@ -71,14 +165,17 @@ CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windo
             request.request = Request::Help;
         else if (only == "--version")
             request.request = Request::Version;
+        else if (only == "--list" || (windowsForms && only == "/list"))
+            request.request = Request::List;
         else {
             request.request = Request::Wait;
-            request.title = only;
+            request.criteria.title = only;
         }
         return request;
     }
     if (arguments.size() < 2 || !IsOptionLike(arguments[0], windowsForms)) return request;
 
+    std::vector<const OptionSpec*> given;
     std::size_t at = 0;
     for (; at < arguments.size() && IsOptionLike(arguments[at], windowsForms); ++at) {
         if (arguments[at] == "--") {
@@ -86,22 +183,31 @@ CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windo
             break;
         }
         const OptionWord word = SplitOption(arguments[at], windowsForms);
-        std::optional<std::int64_t>* target = Target(request.options, word.name);
-        if (!target) return Fault("unknown option '" + arguments[at] + "'");
+        const OptionSpec* option = FindOption(word.name, windowsForms);
+        if (!option) return Fault("unknown option '" + arguments[at] + "'");
+        if (std::find(given.begin(), given.end(), option) != given.end())
+            return Fault("option '" + word.name + "' given twice");
+        given.push_back(option);
+        request.optionsGiven = true;
+        if (!option->readValue) {
+            if (word.attachedValue) return Fault("option '" + word.name + "' takes no value");
+            option->set(request);
+            continue;
+        }
         std::optional<std::string> value = word.attachedValue;
         if (!value && at + 1 < arguments.size()) value = arguments[++at];
-        if (!value) return Fault("option '" + word.name + "' needs a number of seconds");
-        *target = ParseSeconds(*value);
-        request.optionsGiven = true;
-        if (!*target)
-            return Fault("option '" + word.name + "' needs a number of seconds, not '" + *value +
-                         "'");
+        const std::string fault = value ? option->readValue(request, *value) : "a value";
+        if (!fault.empty()) return Fault("option '" + word.name + "' needs " + fault);
     }
-    if (at == arguments.size()) return Fault("no window title given");
-    if (arguments.size() - at > 1) return Fault("one window title expected, got several");
-    if (arguments[at].empty()) return Fault("the window title is empty");
-    request.request = Request::Wait;
-    request.title = arguments[at];
+    const std::size_t titles = arguments.size() - at;
+    if (titles > 1) return Fault("one window title expected, got several");
+    const bool titleOptional = request.request == Request::List || request.criteria.className ||
+                               request.criteria.processId;
+    if (titles == 0 && !titleOptional) return Fault("no window title given");
+    if (titles == 1 && arguments[at].empty()) return Fault("the window title is empty");
+    if (titles == 1) request.criteria.title = arguments[at];
+    if (request.request != Request::List) request.request = Request::Wait;
+    if (const std::string fault = CheckRequest(request); !fault.empty()) return Fault(fault);
     return request;
 }
 
@@ -115,25 +221,51 @@ CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms) {
 std::string UsageText(bool windowsForms) {
     std::string usage =
         "Usage: dunmoral TITLE\n"
-        "       dunmoral [OPTIONS] [--] TITLE\n"
-        "       dunmoral --help | --version\n"
+        "       dunmoral [OPTIONS] [--] [TITLE]\n"
+        "       dunmoral --list | --help | --version\n"
         "\n"
         "Waits until the top-level window whose whole title is TITLE (letter case ignored)\n"
         "has closed or its title is empty. Without a window bearing TITLE it ends at once.\n"
         "With no argument, or several without options, it opens its window instead.\n"
+        "Titles are compared by their first 255 characters.\n"
         "\n"
-        "Options (read when they come first and a title follows):\n"
-        "  -a, --appear SECONDS   keep looking for the window for up to SECONDS\n"
-        "  -t, --timeout SECONDS  stop waiting SECONDS after the start\n"
-        "      --help             show this text\n"
-        "      --version          show the program's version\n";
-    if (windowsForms) usage += "  /appear:SECONDS, /timeout:SECONDS and /? work as well.\n";
+        "Options (read when they come first; TITLE may be left out with --class, --pid, --list):\n"
+        "  -a, --appear SECONDS    keep looking for the window for up to SECONDS\n"
+        "                          dunmoral --appear 10 \"notes.txt - Mousepad\"\n"
+        "  -t, --timeout SECONDS   stop waiting SECONDS after the start\n"
+        "                          dunmoral --timeout 3600 \"Backup\"\n"
+        "  -m, --match MODE        how TITLE is compared: exact (the default), prefix,\n"
+        "                          substring or regex (found anywhere unless anchored)\n"
+        "                          dunmoral -m substring \"notes.txt\"\n"
+        "                          dunmoral -m regex \"^\\*?notes\\.txt - \"\n"
+        "      --case-sensitive    letter case counts in every mode\n"
+        "                          dunmoral --case-sensitive \"README\"\n"
+        "      --class NAME        the window's class (X11 WM_CLASS, either part; Wayland app\n"
+        "                          id; the Windows class name), whole, case ignored\n"
+        "                          dunmoral --class mousepad\n"
+        "      --pid N             a window of the process N\n"
+        "                          dunmoral --pid 4242\n"
+        "      --all               wait until no window matches any more, also those that\n"
+        "                          appear meanwhile\n"
+        "                          dunmoral --all --class mousepad\n"
+        "      --list              print the matching windows (all without criteria), one a\n"
+        "                          line: id, process id or -, class, title, tab-separated\n"
+        "                          dunmoral --list -m substring Mousepad\n"
+        "      --print             print the window(s) waited for, as --list does\n"
+        "                          dunmoral --print -m prefix \"notes.txt\"\n"
+        "      --help              show this text\n"
+        "      --version           show the program's version\n";
+    if (windowsForms)
+        usage +=
+            "  The Windows forms /appear:SECONDS, /timeout:SECONDS, /match:MODE, /case-sensitive,\n"
+            "  /class:NAME, /pid:N, /all, /list, /print and /? work as well.\n";
     usage +=
         "\n"
         "Exit codes:\n"
-        "  0  the window is gone (or, without --appear, was never there)\n"
-        "  1  the command line or the display is unusable\n"
-        "  2  the window did not appear within --appear (or before --timeout)\n"
+        "  0  the window is gone (or, without --appear, was never there); --list: listed some\n"
+        "  1  the command line or the display is unusable, or the session cannot tell a\n"
+        "     criterion (a process id where windows carry none)\n"
+        "  2  the window did not appear within --appear (or before --timeout); --list: none\n"
         "  3  the window was still open when --timeout ran out\n"
         "  4  the user cancelled a wait that options asked for (Cancel or closing the window)\n";
     return usage;

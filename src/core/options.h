@@ -11,14 +11,29 @@
 
 namespace dunmoral {
 
+// How a title given on the command line is compared with a window's title.
+enum class MatchMode { Exact, Prefix, Substring, Regex };
+
+// What a window must have to be the one looked for; every criterion given must hold.
+struct WindowCriteria {
+    std::string title;  // empty only when a class or a process is given
+    MatchMode mode = MatchMode::Exact;
+    bool caseSensitive = false;
+    std::optional<std::string> className;
+    std::optional<std::uint32_t> processId;
+};
+
 struct WaitOptions {
     std::optional<std::int64_t> appearMilliseconds;   // look for the window this long
     std::optional<std::int64_t> timeoutMilliseconds;  // stop waiting this long after the start
+    bool all = false;                                 // wait until no window matches any more
+    bool print = false;                               // print the windows waited for
 };
 
 enum class Request {
     Interactive,  // open the window for interactive use
-    Wait,         // wait for `title` (an empty title also opens the interactive window)
+    Wait,         // wait for the window (an empty title without criteria opens the window)
+    List,         // print the windows that match
     Help,
     Version,
     Fault,  // the command line cannot be used: `fault` says why
@@ -26,7 +41,7 @@ enum class Request {
 
 struct CommandRequest {
     Request request = Request::Interactive;
-    std::string title;
+    WindowCriteria criteria;
     WaitOptions options;
     bool optionsGiven = false;  // at least one option came before the title
     std::string fault;
@@ -38,9 +53,10 @@ inline constexpr int ExitUnusable = 1;     // the command line or the display is
 inline constexpr int ExitNotAppeared = 2;  // the window did not appear within --appear
 inline constexpr int ExitTimedOut = 3;     // the window was still open when --timeout ran out
 inline constexpr int ExitCancelled = 4;    // the user ended a wait that options asked for
+inline constexpr int ExitNoneListed = 2;   // --list found no window
 
 // Reads the arguments behind the program name. `windowsForms` also takes "/?", "/appear:S" and
-// "/timeout:S", as Windows programs are used to.
+// the other options written the Windows way, as Windows programs are used to.
 CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windowsForms);
 // The same over the program's command line (ArgCount and ArgStr).
 CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms);

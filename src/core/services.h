@@ -33,6 +33,13 @@ class WindowSystem {
     virtual std::string WindowTitle(WindowHandle window) = 0;
     // True for a window of this program (its own windows never match a lookup).
     virtual bool IsOwnWindow(WindowHandle window) = 0;
+    // The window's class names: X11's WM_CLASS instance and class, a Wayland app id, the Windows
+    // class name; none when it is gone or has none.
+    virtual std::vector<std::string> WindowClasses(WindowHandle window) = 0;
+    // The process that owns the window; nullopt when the session does not tell.
+    virtual std::optional<std::uint32_t> WindowProcess(WindowHandle window) = 0;
+    // False where the session never tells a window's process (a wlroots compositor).
+    virtual bool KnowsProcesses() const { return true; }
     // The window the user works in now; 0 when there is none.
     virtual WindowHandle ForegroundWindow() = 0;
     // A lookup found no window: a window system that sees only part of the session's windows
@@ -42,8 +49,8 @@ class WindowSystem {
     // to check it at once rather than at the next tick; NoWindow ends the watch. A window that is
     // already gone when the watch starts counts as changed. Without events, the tick alone works.
     virtual void Watch(WindowHandle /*window*/) {}
-    // While on, also asks for a check when a top-level window appears or is renamed (the wait
-    // for a window that is not there yet).
+    // While on, also asks for a check when a top-level window appears, is renamed or goes away
+    // (the wait for a window that is not there yet, or for every window that matches).
     virtual void WatchNewWindows(bool /*on*/) {}
 };
 
@@ -112,6 +119,15 @@ class Clock {
     virtual std::int64_t MonotonicMilliseconds() = 0;
 };
 
+// The caller's standard output and error: the answers to --help, --version and --list, the
+// windows --print names, and the faults of a command line.
+class Console {
+  public:
+    virtual ~Console() = default;
+    virtual void WriteOut(const std::string& text) = 0;
+    virtual void WriteError(const std::string& text) = 0;
+};
+
 // Everything the form needs from the platform, handed over in one piece.
 struct Services {
     WindowSystem& windows;
@@ -119,6 +135,7 @@ struct Services {
     HttpClient& http;
     Desktop& desktop;
     Clock& clock;
+    Console& console;
 };
 
 }  // namespace dunmoral

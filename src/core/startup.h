@@ -23,14 +23,6 @@ class Platform {
     virtual void Run(TApplication& application, TMainForm& form) = 0;
 };
 
-// Where the answers to --help and --version and the faults of a command line go.
-class Console {
-  public:
-    virtual ~Console() = default;
-    virtual void WriteOut(const std::string& text) = 0;
-    virtual void WriteError(const std::string& text) = 0;
-};
-
 // Answers --help, --version or an unusable command line before any window system is needed:
 // the exit code, or nullopt when the program is to run.
 std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformFacts& facts,

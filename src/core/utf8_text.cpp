@@ -84,6 +84,7 @@ std::string ValidUtf8(std::string_view text) {
         text.remove_prefix(length);
     }
     return valid;
+}
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string characters;

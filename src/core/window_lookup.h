@@ -1,11 +1,15 @@
-// Finding top-level windows: one title rule for every window system, applied to the windows
-// that the platform lists.
+// Finding top-level windows: one title rule for every window system, and the criteria that
+// scripts find windows by, applied to the windows that the platform lists.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "options.h"
 #include "services.h"
+#include "title_pattern.h"
 
 namespace dunmoral {
 
@@ -17,6 +21,33 @@ std::string CutTitle(std::string title);
 // buffer holds them, letter case ignored. So a wanted title that had to be cut, or a title read
 // back from a window whose title is longer, matches the window whose title begins with it.
 bool TitleMatches(std::string_view wanted, std::string_view windowTitle);
+
+// The criteria of a lookup, ready to be applied to listed windows.
+class WindowMatcher {
+  public:
+    // Null with `reason` set when the criteria cannot be applied (a pattern that is none).
+    static std::optional<WindowMatcher> Make(WindowCriteria criteria, std::string& reason);
+
+    // Every criterion holds; the window's class and process are asked only when needed.
+    bool Matches(WindowSystem& windows, const ListedWindow& window) const;
+    const WindowCriteria& Criteria() const { return criteria_; }
+
+  private:
+    explicit WindowMatcher(WindowCriteria criteria) : criteria_(std::move(criteria)) {}
+    bool TitleHolds(std::string_view windowTitle) const;
+
+    WindowCriteria criteria_;
+    std::optional<TitlePattern> pattern_;
+};
+
+// The listed windows that match, in the list's order; never one of the program's own.
+std::vector<ListedWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher);
+// The first of them, or 0 (then the window system is told that nothing was found).
+WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher);
+
+// A window as --list and --print show it: id in hex, process id or "-", class, title,
+// separated by tabs, as valid UTF-8 without control characters; ends with a line feed.
+std::string WindowLine(WindowSystem& windows, const ListedWindow& window);
 
 namespace zusatz {
 // The top-level window that bears Title, or 0: the first listed, never one of the program's

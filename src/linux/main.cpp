@@ -6,18 +6,6 @@
 
 #include "platform.h"
 
-namespace dunmoral::linux_platform {
-namespace {
-
-class StandardStreams final : public Console {
-  public:
-    void WriteOut(const std::string& text) override { std::fputs(text.c_str(), stdout); }
-    void WriteError(const std::string& text) override { std::fputs(text.c_str(), stderr); }
-};
-
-}  // namespace
-}  // namespace dunmoral::linux_platform
-
 int main(int argc, char** argv) {
     using namespace dunmoral::linux_platform;
     {

@@ -1,8 +1,19 @@
 #include "platform.h"
 
+#include <cstdio>
+
 #include "x11_window_system.h"
 
 namespace dunmoral::linux_platform {
+
+void StandardStreams::WriteOut(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);  // a script may read the line while the wait goes on
+}
+
+void StandardStreams::WriteError(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+}
 
 PlatformFacts LinuxFacts() {
     return {"/", false, false, zusatz::AsciiUpperCase};
@@ -14,7 +25,7 @@ LinuxPlatform::LinuxPlatform(int argc, char** argv, LinuxWindowSystem& windows,
       windows_(windows),
       x11_(x11),
       toolkit_(argc > 0 ? argv[0] : "dunmoral"),
-      services_{windows_, commandLine_, toolkit_, toolkit_, clock_} {}
+      services_{windows_, commandLine_, toolkit_, toolkit_, clock_, console_} {}
 
 brenutil::LocaleFacts LinuxPlatform::RefreshLocale() {
     return RefreshUserLocale();

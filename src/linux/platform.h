@@ -15,6 +15,13 @@ namespace dunmoral::linux_platform {
 // options written the POSIX way.
 PlatformFacts LinuxFacts();
 
+// The process's standard output and error.
+class StandardStreams final : public Console {
+  public:
+    void WriteOut(const std::string& text) override;
+    void WriteError(const std::string& text) override;
+};
+
 class LinuxPlatform final : public Platform {
   public:
     // `x11` is the X11 service when it is the one in use, else null.
@@ -31,6 +38,7 @@ class LinuxPlatform final : public Platform {
     X11WindowSystem* x11_;
     ToolkitLoader toolkit_;
     LocalClock clock_;
+    StandardStreams console_;
     Services services_;
 };
 

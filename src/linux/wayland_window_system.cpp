@@ -190,6 +190,12 @@ bool WaylandWindowSystem::IsOwnWindow(WindowHandle window) {
     return toplevel && toplevel->appId == OwnAppId;
 }
 
+std::vector<std::string> WaylandWindowSystem::WindowClasses(WindowHandle window) {
+    const Toplevel* toplevel = Find(window);
+    if (!toplevel || toplevel->appId.empty()) return {};
+    return {toplevel->appId};
+}
+
 WindowHandle WaylandWindowSystem::ForegroundWindow() {
     // The switch that made another window active may still be on its way: wait for it.
     Synchronise();

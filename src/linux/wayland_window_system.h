@@ -2,7 +2,9 @@
 // (zwlr_foreign_toplevel_manager_v1, offered by the wlroots family), on a connection of its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,10 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
     std::vector<ListedWindow> TopLevelWindows() override;
     std::string WindowTitle(WindowHandle window) override;
     bool IsOwnWindow(WindowHandle window) override;
+    // The app id; the protocol names no process.
+    std::vector<std::string> WindowClasses(WindowHandle window) override;
+    std::optional<std::uint32_t> WindowProcess(WindowHandle) override { return std::nullopt; }
+    bool KnowsProcesses() const override { return false; }
     WindowHandle ForegroundWindow() override;
     void Watch(WindowHandle window) override;
     void WatchNewWindows(bool on) override;

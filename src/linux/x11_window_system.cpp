@@ -1,5 +1,6 @@
 #include "x11_window_system.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -294,8 +295,27 @@ std::string X11WindowSystem::WindowTitle(WindowHandle window) {
 
 // EWMH: _NET_WM_PID is the process that owns the window (on the machine it names).
 bool X11WindowSystem::IsOwnWindow(WindowHandle window) {
+    return WindowProcess(window) == static_cast<std::uint32_t>(getpid());
+}
+
+std::optional<std::uint32_t> X11WindowSystem::WindowProcess(WindowHandle window) {
     const auto pid = ReadCardinal(window, atoms_->netWmPid);
-    return pid && *pid == static_cast<unsigned long>(getpid());
+    if (!pid || *pid == 0 || *pid > 0xFFFFFFFFul) return std::nullopt;
+    return static_cast<std::uint32_t>(*pid);
+}
+
+// ICCCM: WM_CLASS holds two texts, each ended by a zero byte.
+std::vector<std::string> X11WindowSystem::WindowClasses(WindowHandle window) {
+    const auto property = ReadProperty(window, XA_WM_CLASS, 1024);
+    std::vector<std::string> names;
+    if (!property) return names;
+    std::string_view rest = property->bytes;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\0'), rest.size());
+        if (end > 0) names.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return names;
 }
 
 WindowHandle X11WindowSystem::ForegroundWindow() {

@@ -31,6 +31,10 @@ class X11WindowSystem final : public LinuxWindowSystem {
     std::vector<ListedWindow> TopLevelWindows() override;
     std::string WindowTitle(WindowHandle window) override;
     bool IsOwnWindow(WindowHandle window) override;
+    // Both parts of WM_CLASS: the instance name, then the class name.
+    std::vector<std::string> WindowClasses(WindowHandle window) override;
+    // _NET_WM_PID, which most programs set.
+    std::optional<std::uint32_t> WindowProcess(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
     // Selects the window's destruction and property changes on this connection.
     void Watch(WindowHandle window) override;

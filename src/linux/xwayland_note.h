@@ -24,6 +24,12 @@ class XWaylandNote final : public LinuxWindowSystem {
             stderr);
     }
     bool IsOwnWindow(WindowHandle window) override { return x11_.IsOwnWindow(window); }
+    std::vector<std::string> WindowClasses(WindowHandle window) override {
+        return x11_.WindowClasses(window);
+    }
+    std::optional<std::uint32_t> WindowProcess(WindowHandle window) override {
+        return x11_.WindowProcess(window);
+    }
     std::string WindowTitle(WindowHandle window) override { return x11_.WindowTitle(window); }
     WindowHandle ForegroundWindow() override { return x11_.ForegroundWindow(); }
     void Watch(WindowHandle window) override { x11_.Watch(window); }

@@ -36,7 +36,7 @@ class Win32Platform : public Platform {
     WinInetClient http_;
     Win32Desktop desktop_;
     Win32Clock clock_;
-    Services services_{windows_, commandLine_, http_, desktop_, clock_};
+    Services services_{windows_, commandLine_, http_, desktop_, clock_, console_};
 };
 
 }  // namespace dunmoral::win32

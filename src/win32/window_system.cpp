@@ -56,9 +56,20 @@ std::string Win32WindowSystem::WindowTitle(WindowHandle window) {
 }
 
 bool Win32WindowSystem::IsOwnWindow(WindowHandle window) {
+    return WindowProcess(window) == GetCurrentProcessId();
+}
+
+std::vector<std::string> Win32WindowSystem::WindowClasses(WindowHandle window) {
+    wchar_t name[256] = {};  // a class name holds at most 256 characters with its end
+    const int length = GetClassNameW(ToHwnd(window), name, 256);
+    if (length <= 0) return {};
+    return {ToUtf8(name, length)};
+}
+
+std::optional<std::uint32_t> Win32WindowSystem::WindowProcess(WindowHandle window) {
     DWORD process = 0;
-    return GetWindowThreadProcessId(ToHwnd(window), &process) != 0 &&
-           process == GetCurrentProcessId();
+    if (GetWindowThreadProcessId(ToHwnd(window), &process) == 0) return std::nullopt;
+    return process;
 }
 
 WindowHandle Win32WindowSystem::ForegroundWindow() {

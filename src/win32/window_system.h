@@ -18,6 +18,8 @@ class Win32WindowSystem : public WindowSystem {
     std::vector<ListedWindow> TopLevelWindows() override;
     std::string WindowTitle(WindowHandle window) override;
     bool IsOwnWindow(WindowHandle window) override;
+    std::vector<std::string> WindowClasses(WindowHandle window) override;
+    std::optional<std::uint32_t> WindowProcess(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
     void Watch(WindowHandle window) override;
     void WatchNewWindows(bool on) override { watch_.WatchNewWindows(on); }

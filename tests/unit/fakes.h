@@ -36,6 +36,16 @@ class FakeWindowSystem : public WindowSystem {
         return listed;
     }
     bool IsOwnWindow(WindowHandle window) override { return ownWindows.contains(window); }
+    std::vector<std::string> WindowClasses(WindowHandle window) override {
+        const auto found = classes.find(window);
+        return found == classes.end() ? std::vector<std::string>{} : found->second;
+    }
+    std::optional<std::uint32_t> WindowProcess(WindowHandle window) override {
+        const auto found = processes.find(window);
+        if (found == processes.end()) return std::nullopt;
+        return found->second;
+    }
+    bool KnowsProcesses() const override { return knowsProcesses; }
     void NothingFound() override { ++nothingFound; }
     // Hands back the whole title: the caller must cut it to its buffer.
     std::string WindowTitle(WindowHandle window) override {
@@ -49,6 +59,9 @@ class FakeWindowSystem : public WindowSystem {
     std::size_t lookups = 0;  // the lists asked for
     std::size_t nothingFound = 0;
     std::set<WindowHandle> ownWindows;
+    std::map<WindowHandle, std::vector<std::string>> classes;
+    std::map<WindowHandle, std::uint32_t> processes;
+    bool knowsProcesses = true;
     std::vector<WindowHandle> watches;  // every window watched, NoWindow for an ended watch
     bool watchingNewWindows = false;
     // When set, every window closes as this many lookups have been answered (0: before any).
@@ -157,6 +170,13 @@ class FakeClock : public Clock {
     std::int64_t MonotonicMilliseconds() override { return milliseconds; }
 };
 
+class FakeConsole : public Console {
+  public:
+    std::string out, error;
+    void WriteOut(const std::string& text) override { out += text; }
+    void WriteError(const std::string& text) override { error += text; }
+};
+
 // All fakes together, handed to the code under test as its Services.
 struct FakeServices {
     FakeWindowSystem windows;
@@ -164,7 +184,8 @@ struct FakeServices {
     FakeHttpClient http;
     FakeDesktop desktop;
     FakeClock clock;
-    Services services{windows, commandLine, http, desktop, clock};
+    FakeConsole console;
+    Services services{windows, commandLine, http, desktop, clock, console};
 };
 
 }  // namespace dunmoral::testing

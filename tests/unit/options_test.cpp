@@ -34,7 +34,7 @@ TEST(Options, CommandLinesWithoutOptionsMeanWhatTheyAlwaysMeant) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const CommandRequest request = ReadRequest(c.arguments, false);
         EXPECT_EQ(request.request, c.request);
-        EXPECT_EQ(request.title, c.title);
+        EXPECT_EQ(request.criteria.title, c.title);
         EXPECT_FALSE(request.options.appearMilliseconds);
         EXPECT_FALSE(request.options.timeoutMilliseconds);
     }
@@ -54,7 +54,6 @@ TEST(Options, AcceptedForms) {
         {{"--timeout", "1", "T"}, false, "T", std::nullopt, 1000},
         {{"-t", ".1", "T"}, false, "T", std::nullopt, 100},
         {{"-a", "3", "-t", "10", "A title"}, false, "A title", 3000, 10000},
-        {{"-t", "1", "-t", "2", "T"}, false, "T", std::nullopt, 2000},  // the last one counts
         {{"-a", "1", "--", "-dashed title"}, false, "-dashed title", 1000, std::nullopt},
         {{"--", "T"}, false, "T", std::nullopt, std::nullopt},
         {{"-a", "0", "T"}, false, "T", 0, std::nullopt},
@@ -66,9 +65,95 @@ TEST(Options, AcceptedForms) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const CommandRequest request = ReadRequest(c.arguments, c.windowsForms);
         ASSERT_EQ(request.request, Request::Wait) << request.fault;
-        EXPECT_EQ(request.title, c.title);
+        EXPECT_EQ(request.criteria.title, c.title);
         EXPECT_EQ(request.options.appearMilliseconds, c.appear);
         EXPECT_EQ(request.options.timeoutMilliseconds, c.timeout);
+    }
+}
+
+TEST(Options, CriteriaForms) {
+    struct Case {
+        Args arguments;
+        bool windowsForms;
+        Request request;
+        WindowCriteria criteria;
+        bool all, print;
+    };
+    const auto criteria = [](std::string title, MatchMode mode, bool caseSensitive = false,
+                             std::optional<std::string> className = std::nullopt,
+                             std::optional<std::uint32_t> pid = std::nullopt) {
+        return WindowCriteria{std::move(title), mode, caseSensitive, std::move(className), pid};
+    };
+    const Case cases[] = {
+        {{"-m", "prefix", "T"},
+         false,
+         Request::Wait,
+         criteria("T", MatchMode::Prefix),
+         false,
+         false},
+        {{"--match=substring", "T"},
+         false,
+         Request::Wait,
+         criteria("T", MatchMode::Substring),
+         false,
+         false},
+        {{"--match", "regex", "--case-sensitive", "^T$"},
+         false,
+         Request::Wait,
+         criteria("^T$", MatchMode::Regex, true),
+         false,
+         false},
+        {{"--class", "mousepad"},
+         false,
+         Request::Wait,
+         criteria("", MatchMode::Exact, false, "mousepad"),
+         false,
+         false},
+        {{"--pid", "4242", "--all"},
+         false,
+         Request::Wait,
+         criteria("", MatchMode::Exact, false, std::nullopt, 4242),
+         true,
+         false},
+        {{"--print", "--class=X", "T"},
+         false,
+         Request::Wait,
+         criteria("T", MatchMode::Exact, false, "X"),
+         false,
+         true},
+        {{"--list"}, false, Request::List, criteria("", MatchMode::Exact), false, false},
+        {{"--list", "-m", "substring", "Pad"},
+         false,
+         Request::List,
+         criteria("Pad", MatchMode::Substring),
+         false,
+         false},
+        {{"/list"}, true, Request::List, criteria("", MatchMode::Exact), false, false},
+        {{"/list"}, false, Request::Wait, criteria("/list", MatchMode::Exact), false, false},
+        {{"/match:prefix", "/class:Notepad", "/pid:7", "/all", "/print", "Un"},
+         true,
+         Request::Wait,
+         criteria("Un", MatchMode::Prefix, false, "Notepad", 7),
+         true,
+         true},
+        {{"/case-sensitive", "/list"},
+         true,
+         Request::List,
+         criteria("", MatchMode::Exact, true),
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandRequest request = ReadRequest(c.arguments, c.windowsForms);
+        ASSERT_EQ(request.request, c.request) << request.fault;
+        EXPECT_EQ(request.criteria.title, c.criteria.title);
+        EXPECT_EQ(request.criteria.mode, c.criteria.mode);
+        EXPECT_EQ(request.criteria.caseSensitive, c.criteria.caseSensitive);
+        EXPECT_EQ(request.criteria.className, c.criteria.className);
+        EXPECT_EQ(request.criteria.processId, c.criteria.processId);
+        EXPECT_EQ(request.options.all, c.all);
+        EXPECT_EQ(request.options.print, c.print);
     }
 }
 
@@ -104,6 +189,34 @@ TEST(Options, FaultsNameWhatIsWrong) {
         {{"-t", "1"}, false, "no window title given"},
         {{"--", ""}, false, "the window title is empty"},
         {{"-t", "1", "--"}, false, "no window title given"},
+        {{"-t", "1", "-t", "2", "T"}, false, "option '-t' given twice"},
+        {{"--timeout", "1", "-t", "2", "T"}, false, "option '-t' given twice"},
+        {{"--all", "--all", "T"}, false, "option '--all' given twice"},
+        {{"--all=1", "T"}, false, "option '--all' takes no value"},
+        {{"-m", "fuzzy", "T"},
+         false,
+         "option '-m' needs exact, prefix, substring or regex, not 'fuzzy'"},
+        {{"--match=Exact", "T"},
+         false,
+         "option '--match' needs exact, prefix, substring or regex, not 'Exact'"},
+        {{"--class", "", "T"}, false, "option '--class' needs a class name, not an empty one"},
+        {{"--class=", "--all"}, false, "option '--class' needs a class name, not an empty one"},
+        {{"--pid", "0", "T"},
+         false,
+         "option '--pid' needs a process id (a number from 1), not '0'"},
+        {{"--pid", "12x"}, false, "option '--pid' needs a process id (a number from 1), not '12x'"},
+        {{"--pid", "-5"}, false, "option '--pid' needs a process id (a number from 1), not '-5'"},
+        {{"--pid", "4294967296"},
+         false,
+         "option '--pid' needs a process id (a number from 1), not '4294967296'"},
+        {{"-m", "regex", "a(b"},
+         false,
+         "the pattern is not valid: missing ')' for the '(' at position 2"},
+        {{"-m", "prefix"}, false, "no window title given"},
+        {{"--list", "--all", "T"},
+         false,
+         "--list waits for nothing: it takes no --appear, --timeout, --all or --print"},
+        {{"/pid:x", "T"}, true, "option '/pid' needs a process id (a number from 1), not 'x'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -147,8 +147,9 @@ TEST(Startup, ErrorInTheCreationHandlerIsReportedAndTheLoopStillRuns) {
     };
     FakePlatform platform;
     BrokenCommandLine broken;
-    Services services{platform.fake.windows, broken, platform.fake.http, platform.fake.desktop,
-                      platform.fake.clock};
+    Services services{platform.fake.windows, broken,
+                      platform.fake.http,    platform.fake.desktop,
+                      platform.fake.clock,   platform.fake.console};
     platform.services = &services;
     EXPECT_EQ(RunProgram(platform), 0);
     ASSERT_EQ(platform.fake.desktop.boxes.size(), 1u);

@@ -89,6 +89,8 @@ TEST(ValidUtf8, ReplacesEveryByteOutsideAWellFormedCharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ValidUtf8(c.text), c.expected);
+    }
+}
 
 TEST(DecodeUtf8, ReadsCharactersAndWritesThemBack) {
     struct Case {
