@@ -1,6 +1,8 @@
 #include "main_form.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <utility>
 
 #include "about_text.h"
@@ -20,17 +22,10 @@ const std::string CaptureHint = "please click on target window";
 const std::string ProgramName = "Dunmoral";
 const std::string ProgramFileName = "Dunmoral.exe";
 
-// Shows the busy cursor for as long as it lives.
-class BusyCursor {
-  public:
-    explicit BusyCursor(Desktop& desktop) : desktop_(desktop) { desktop_.SetBusyCursor(true); }
-    ~BusyCursor() { desktop_.SetBusyCursor(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    Desktop& desktop_;
-};
+const std::string CheckFailedText = "Could not check the release of this program.";
+const std::string NewReleaseText =
+    "There is a new release of this program! Would you like to download it now?";
+const std::string LatestReleaseText = "This program is the latest release.";
 
 }  // namespace
 
@@ -260,7 +255,7 @@ void TMainForm::CloseByUser() {
 void TMainForm::PostQuit(int exitCode) {
     quitPosted_ = true;
     exitCode_ = exitCode;
-    services_.desktop.PostQuitMessage();
+    services_.desktop.PostQuitMessage(exitCode);
 }
 
 void TMainForm::CheckAppName() {
@@ -335,34 +330,60 @@ void TMainForm::eMailValClick(const TLabel& Sender) {
     services_.desktop.OpenUrl(url);
 }
 
+// The check runs from the click until an address is handed on, under the busy cursor. The
+// fetch runs away from the loop and the box is shown by the loop, so the wait's checks and
+// limits go on meanwhile; once the wait has ended the program, nothing more is shown or opened.
 void TMainForm::InternetValClick(const TLabel& Sender) {
+    if (releaseCheckRunning_) return;
+    releaseCheckRunning_ = true;
+    webAddress_ = Sender.Text();
     Desktop& desktop = services_.desktop;
-    BusyCursor busy(desktop);
-    std::string link = ProgramFileName;
-    bool newer = false;
-    const bool checked =
-        zusatz::CheckRelease(services_.http, settings_.downloadHost, link, ReleaseYear,
-                             ReleaseMonth, ReleaseDay, newer, settings_.platform.upperCase);
-    bool download = false;
-    if (!checked) {
-        desktop.ShowMessageBox("Could not check the release of this program.", Text(),
-                               MessageButtons::Ok);
-    } else if (newer) {
-        download = desktop.ShowMessageBox(
-                       "There is a new release of this program! Would you like to download it now?",
-                       Text(), MessageButtons::YesNo) == MessageAnswer::Yes;
-    } else {
-        desktop.ShowMessageBox("This program is the latest release.", Text(), MessageButtons::Ok);
-    }
+    desktop.SetBusyCursor(true);
+    auto outcome = std::make_shared<ReleaseOutcome>();
+    outcome->link = ProgramFileName;
+    // Touches only the outcome, the HTTP client and copies: it runs on another thread.
+    auto fetch = [outcome, &http = services_.http, host = settings_.downloadHost,
+                  upper = settings_.platform.upperCase] {
+        try {
+            outcome->checked =
+                zusatz::CheckRelease(http, host, outcome->link, ReleaseYear, ReleaseMonth,
+                                     ReleaseDay, outcome->newer, upper);
+        } catch (const std::exception&) {
+            outcome->checked = false;  // no memory for the page: a failed check
+        }
+    };
+    auto fetched = [this, outcome] {
+        application_.Dispatch([this, outcome] { ReleaseChecked(outcome); });
+    };
+    // Without a thread for the fetch, the check has failed.
+    if (!desktop.RunInBackground(fetch, fetched)) ReleaseChecked(outcome);
+}
+
+void TMainForm::ReleaseChecked(const std::shared_ptr<const ReleaseOutcome>& outcome) {
+    if (quitPosted_) return;
+    const bool offered = outcome->checked && outcome->newer;
+    const std::string& message =
+        !outcome->checked ? CheckFailedText : (offered ? NewReleaseText : LatestReleaseText);
+    services_.desktop.ShowMessageBox(
+        message, Text(), offered ? MessageButtons::YesNo : MessageButtons::Ok,
+        [this, outcome](MessageAnswer answer) {
+            application_.Dispatch([this, outcome, answer] { ReleaseAnswered(*outcome, answer); });
+        });
+}
+
+void TMainForm::ReleaseAnswered(const ReleaseOutcome& outcome, MessageAnswer answer) {
+    if (quitPosted_) return;
     // Only a web address goes to the shell: a link to a local file or another scheme found on
     // the page is not opened, and the web address is opened instead.
-    std::string target = Sender.Text();
-    if (download) {
+    std::string target = webAddress_;
+    if (outcome.checked && outcome.newer && answer == MessageAnswer::Yes) {
         const std::string url =
-            zusatz::SafeDownloadUrl(link, zusatz::DownloadPageUrl(settings_.downloadHost));
+            zusatz::SafeDownloadUrl(outcome.link, zusatz::DownloadPageUrl(settings_.downloadHost));
         if (!url.empty()) target = url;
     }
-    desktop.OpenUrl(target);
+    services_.desktop.OpenUrl(target);
+    services_.desktop.SetBusyCursor(false);
+    releaseCheckRunning_ = false;
 }
 
 void TMainForm::SetTitle(const std::string& Text) {

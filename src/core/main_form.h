@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +27,14 @@ struct FormSettings {
     brenutil::TimeFormat timeFormat;
     std::string downloadHost;
     PlatformFacts platform;
+};
+
+// What one release check found; the fetch fills it away from the loop, the box and the
+// opener read it afterwards.
+struct ReleaseOutcome {
+    bool checked = false;  // the listed date could be split into day, month name and year
+    bool newer = false;    // the listed date differs from the build's
+    std::string link;      // in: the download link's visible text; out: its target
 };
 
 class TMainForm : public TForm {
@@ -78,6 +87,10 @@ class TMainForm : public TForm {
     int ExitCode() const { return exitCode_; }
 
   private:
+    // The release check's steps after the click, each a handler of its own: the fetch's
+    // outcome shown in a box, then the answer acted on.
+    void ReleaseChecked(const std::shared_ptr<const ReleaseOutcome>& outcome);
+    void ReleaseAnswered(const ReleaseOutcome& outcome, MessageAnswer answer);
     void FillAboutLabels();
     void ReadArgument();
     void ApplyDesign();
@@ -112,6 +125,10 @@ class TMainForm : public TForm {
     // Limits of a batch start's options, in the clock's milliseconds.
     std::optional<std::int64_t> appearDeadline_;  // set while the window is looked for
     std::optional<std::int64_t> timeoutDeadline_;
+    // From the click on the web address until an address is handed on; another click meanwhile
+    // starts no second check.
+    bool releaseCheckRunning_ = false;
+    std::string webAddress_;  // the clicked label's text, opened unless a download is
 };
 
 }  // namespace dunmoral

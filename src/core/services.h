@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,21 +95,31 @@ class HttpClient {
 // The buttons a message box offers, and the one the user pressed.
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
+using MessageAnswered = std::function<void(MessageAnswer)>;
 
-// The user's browser and mail program, message boxes, the busy cursor and the loop's quit.
+// The user's browser and mail program, message boxes, the busy cursor, work done away from the
+// loop and the loop's quit. Nothing here blocks the loop: the wait's checks go on meanwhile.
 class Desktop {
   public:
     virtual ~Desktop() = default;
     // Hands a web or mail address to the program the user chose for it; true when it was
     // handed on (whether that program then opened it is not known).
     virtual bool OpenUrl(const std::string& url) = 0;
-    // A modal box owned by the main window once it exists; a box with Yes and No that is
-    // closed any other way answers No.
-    virtual MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
-                                         MessageButtons buttons) = 0;
+    // A modal box owned by the main window once it exists. Returns at once: the loop shows the
+    // box and goes on handling the timer and the watch while it is open; once the user closes
+    // it, the loop calls `answered` (when given). A box with Yes and No that is closed any other
+    // way answers No. Before the main window exists, the box may be shown and answered within
+    // the call (nothing else runs yet).
+    virtual void ShowMessageBox(const std::string& message, const std::string& caption,
+                                MessageButtons buttons, MessageAnswered answered) = 0;
+    // Runs `work` on a thread of its own, then `done` from the loop; `work` must touch nothing
+    // that the loop's handlers use. False, with neither run, when no thread can be had. The end
+    // of the program waits for neither.
+    virtual bool RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
     virtual void SetBusyCursor(bool busy) = 0;
-    // Asks the message loop to end; returns at once and also works before the loop runs.
-    virtual void PostQuitMessage() = 0;
+    // Asks the message loop to end, the program with `exitCode`; works before the loop runs.
+    // While a box is open the process may end within the call: nothing after it may matter.
+    virtual void PostQuitMessage(int exitCode) = 0;
 };
 
 class Clock {

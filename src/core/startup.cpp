@@ -39,7 +39,7 @@ int RunProgram(Platform& platform) {
     Services& services = platform.GetServices();
     TApplication application;
     application.OnException = [&](const std::string& message) {
-        services.desktop.ShowMessageBox(message, application.Text(), MessageButtons::Ok);
+        services.desktop.ShowMessageBox(message, application.Text(), MessageButtons::Ok, {});
     };
     TMainForm form(services, application, std::move(settings));
     // An error in the creation handler is reported; start-up goes on with the form as it got.

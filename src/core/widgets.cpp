@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include <exception>
+#include <utility>
 
 namespace dunmoral {
 
@@ -68,6 +69,25 @@ void TApplication::Deactivate() {
 }
 
 void TApplication::Dispatch(const Event& handler) {
+    if (dispatching_) {
+        deferred_.push_back(handler);
+        return;
+    }
+    // Reset however the handlers end, so that an error that escapes cannot stop later input.
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(dispatching_);
+    RunReported(handler);
+    while (!deferred_.empty()) {
+        const Event next = std::move(deferred_.front());
+        deferred_.pop_front();
+        RunReported(next);
+    }
+}
+
+void TApplication::RunReported(const Event& handler) {
     try {
         handler();
     } catch (const std::exception& error) {

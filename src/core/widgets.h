@@ -5,6 +5,7 @@
 // input back by calling the model's input methods (UserTyped, Click, Tick, ...).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -146,8 +147,15 @@ class TApplication : public TControl {
     Event OnDeactivate;  // input: another program's window has become the foreground window
     void Deactivate();
     // Runs an input handler; an exception it throws is reported and the message loop goes on.
+    // Handlers never overlap: one that comes while another runs (a tick from a loop that the
+    // platform runs inside a handler) runs right after it, in the order they came.
     void Dispatch(const Event& handler);
     std::function<void(const std::string& message)> OnException;
+
+  private:
+    void RunReported(const Event& handler);
+    bool dispatching_ = false;
+    std::deque<Event> deferred_;
 };
 
 }  // namespace dunmoral

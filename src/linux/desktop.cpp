@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QProcess>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "qt_text.h"
@@ -15,13 +17,6 @@
 namespace dunmoral::linux_platform {
 
 namespace {
-
-// Sends what Qt has queued for the X server now: the busy cursor must show before a handler
-// blocks the event loop, which would otherwise send it only afterwards.
-void FlushToDisplay() {
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-        xcb_flush(x11->connection());
-}
 
 void (*lostDisplayEnd)() = nullptr;
 QtMessageHandler toolkitMessageHandler = nullptr;
@@ -59,17 +54,39 @@ bool QtDesktop::OpenUrl(const std::string& url) {
     return QProcess::startDetached(QStringLiteral("xdg-open"), {ToQString(url)});
 }
 
-MessageAnswer QtDesktop::ShowMessageBox(const std::string& message, const std::string& caption,
-                                        MessageButtons buttons) {
+void QtDesktop::ShowMessageBox(const std::string& message, const std::string& caption,
+                               MessageButtons buttons, MessageAnswered answered) {
     // A box may be needed before the window exists (an error while reading the argument).
     EnsureQtApplication();
     const bool yesNo = buttons == MessageButtons::YesNo;
-    QMessageBox box(QMessageBox::NoIcon, LiteralWindowTitle(caption), ToQString(message),
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, mainWindow_);
-    box.setTextFormat(Qt::PlainText);
-    const int pressed = box.exec();
-    if (!yesNo) return MessageAnswer::Ok;
-    return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, LiteralWindowTitle(caption), ToQString(message),
+                        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, mainWindow_);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    // Escape and the close button press No, the box's escape button.
+    QObject::connect(box, &QMessageBox::finished, box, [box, yesNo, answered] {
+        if (!answered) return;
+        const bool yes = box->standardButton(box->clickedButton()) == QMessageBox::Yes;
+        answered(!yesNo ? MessageAnswer::Ok : (yes ? MessageAnswer::Yes : MessageAnswer::No));
+    });
+    box->show();
+}
+
+bool QtDesktop::RunInBackground(std::function<void()> work, std::function<void()> done) {
+    EnsureQtApplication();
+    QObject* loop = qApp;
+    try {
+        // Never joined: the program's end does not wait for a fetch.
+        std::thread([loop, work = std::move(work), done = std::move(done)] {
+            work();
+            QMetaObject::invokeMethod(loop, done, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 void QtDesktop::SetBusyCursor(bool busy) {
@@ -77,13 +94,13 @@ void QtDesktop::SetBusyCursor(bool busy) {
     busy_ = busy;
     if (busy) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        FlushToDisplay();
     } else {
         QGuiApplication::restoreOverrideCursor();
     }
 }
 
-void QtDesktop::PostQuitMessage() {
+// The program's exit code is the form's; the loop's own is not read.
+void QtDesktop::PostQuitMessage(int /*exitCode*/) {
     if (!qApp) {
         quitPending_ = true;
         return;
@@ -94,7 +111,7 @@ void QtDesktop::PostQuitMessage() {
 }
 
 void QtDesktop::PostPendingQuit() {
-    if (std::exchange(quitPending_, false)) PostQuitMessage();
+    if (std::exchange(quitPending_, false)) PostQuitMessage(0);
 }
 
 }  // namespace dunmoral::linux_platform

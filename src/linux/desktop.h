@@ -26,11 +26,15 @@ class QtDesktop final : public Desktop {
 
     // Hands the address to xdg-open as its one argument; true when xdg-open could be started.
     bool OpenUrl(const std::string& url) override;
-    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
-                                 MessageButtons buttons) override;
+    // Shown without a loop of its own: the application's loop serves it and everything else.
+    void ShowMessageBox(const std::string& message, const std::string& caption,
+                        MessageButtons buttons, MessageAnswered answered) override;
+    // `done` is queued to the application's loop from the work's thread.
+    bool RunInBackground(std::function<void()> work, std::function<void()> done) override;
     void SetBusyCursor(bool busy) override;
     // Queued in the loop; one posted before the application exists ends the loop at its start.
-    void PostQuitMessage() override;
+    // No loop of ours runs inside another, so the loop's end is the program's.
+    void PostQuitMessage(int exitCode) override;
     // Hands a quit posted before the application existed to it; call once it exists.
     void PostPendingQuit();
 

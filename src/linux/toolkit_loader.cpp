@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "command_line_source.h"
@@ -49,20 +50,24 @@ bool ToolkitLoader::OpenUrl(const std::string& url) {
     return Load().GetDesktop().OpenUrl(url);
 }
 
-MessageAnswer ToolkitLoader::ShowMessageBox(const std::string& message, const std::string& caption,
-                                            MessageButtons buttons) {
-    return Load().GetDesktop().ShowMessageBox(message, caption, buttons);
+void ToolkitLoader::ShowMessageBox(const std::string& message, const std::string& caption,
+                                   MessageButtons buttons, MessageAnswered answered) {
+    Load().GetDesktop().ShowMessageBox(message, caption, buttons, std::move(answered));
+}
+
+bool ToolkitLoader::RunInBackground(std::function<void()> work, std::function<void()> done) {
+    return Load().GetDesktop().RunInBackground(std::move(work), std::move(done));
 }
 
 void ToolkitLoader::SetBusyCursor(bool busy) {
     Load().GetDesktop().SetBusyCursor(busy);
 }
 
-void ToolkitLoader::PostQuitMessage() {
+void ToolkitLoader::PostQuitMessage(int exitCode) {
     if (toolkit_) {
-        toolkit_->GetDesktop().PostQuitMessage();
+        toolkit_->GetDesktop().PostQuitMessage(exitCode);
     } else {
-        quitPending_ = true;
+        pendingQuit_ = exitCode;
     }
 }
 
@@ -73,7 +78,7 @@ std::unique_ptr<HttpResponse> ToolkitLoader::Get(const std::string& url, const s
 void ToolkitLoader::Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
                         const X11Hooks& x11) {
     Toolkit& toolkit = Load();
-    if (quitPending_) toolkit.GetDesktop().PostQuitMessage();
+    if (pendingQuit_) toolkit.GetDesktop().PostQuitMessage(*pendingQuit_);
     toolkit.Run(application, form, windows, x11);
 }
 

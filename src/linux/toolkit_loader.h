@@ -2,6 +2,8 @@
 // desktop and HTTP services until then.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "toolkit.h"
@@ -16,11 +18,12 @@ class ToolkitLoader final : public Desktop, public HttpClient {
     Toolkit& Load();
 
     bool OpenUrl(const std::string& url) override;
-    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
-                                 MessageButtons buttons) override;
+    void ShowMessageBox(const std::string& message, const std::string& caption,
+                        MessageButtons buttons, MessageAnswered answered) override;
+    bool RunInBackground(std::function<void()> work, std::function<void()> done) override;
     void SetBusyCursor(bool busy) override;
     // Needs no toolkit: a quit posted before the loop is handed on when the loop starts.
-    void PostQuitMessage() override;
+    void PostQuitMessage(int exitCode) override;
     std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override;
 
     // Runs the toolkit's window and loop.
@@ -30,7 +33,7 @@ class ToolkitLoader final : public Desktop, public HttpClient {
   private:
     const char* programPath_;
     Toolkit* toolkit_ = nullptr;
-    bool quitPending_ = false;
+    std::optional<int> pendingQuit_;  // the exit code of a quit posted before the loop
 };
 
 }  // namespace dunmoral::linux_platform

@@ -3,6 +3,11 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "wide_text.h"
 
@@ -27,13 +32,62 @@ bool Win32Desktop::OpenUrl(const std::string& url) {
     return reinterpret_cast<std::uintptr_t>(info.hInstApp) > 32;
 }
 
-MessageAnswer Win32Desktop::ShowMessageBox(const std::string& message, const std::string& caption,
-                                           MessageButtons buttons) {
+void Win32Desktop::RunLoopTask(LPARAM task) {
+    const std::unique_ptr<std::function<void()>> owned(
+        reinterpret_cast<std::function<void()>*>(task));
+    (*owned)();
+}
+
+bool Win32Desktop::PostToLoop(std::function<void()> task) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(task));
+    if (!mainWindow_ ||
+        !PostMessageW(mainWindow_, LoopTaskMessage, 0, reinterpret_cast<LPARAM>(owned.get())))
+        return false;
+    owned.release();  // the window's RunLoopTask owns it now
+    return true;
+}
+
+void Win32Desktop::ShowMessageBox(const std::string& message, const std::string& caption,
+                                  MessageButtons buttons, MessageAnswered answered) {
+    auto show = [this, message, caption, buttons, answered] {
+        const MessageAnswer answer = ShowBoxNow(message, caption, buttons);
+        if (answered) answered(answer);
+    };
+    // Before the window exists no loop runs yet, and nothing waits: the box is shown at once.
+    if (!PostToLoop(show)) show();
+}
+
+MessageAnswer Win32Desktop::ShowBoxNow(const std::string& message, const std::string& caption,
+                                       MessageButtons buttons) {
     const bool yesNo = buttons == MessageButtons::YesNo;
+    ++openBoxes_;
     const int pressed = MessageBoxW(mainWindow_, ToWide(message).c_str(), ToWide(caption).c_str(),
                                     yesNo ? MB_YESNO : MB_OK);
+    --openBoxes_;
     if (!yesNo) return MessageAnswer::Ok;
     return pressed == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+bool Win32Desktop::RunInBackground(std::function<void()> work, std::function<void()> done) {
+    if (!mainWindow_) return false;
+    try {
+        // Never joined: the process's end does not wait for a fetch.
+        std::thread([this, work = std::move(work), done = std::move(done)] {
+            work();
+            PostToLoop(done);  // lost only when the window is gone, and the program with it
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void Win32Desktop::PostQuitMessage(int exitCode) {
+    if (openBoxes_ > 0) {
+        std::fflush(nullptr);
+        ExitProcess(static_cast<UINT>(exitCode));
+    }
+    ::PostQuitMessage(exitCode);
 }
 
 void Win32Desktop::SetBusyCursor(bool busy) {

@@ -140,13 +140,7 @@ void MainWindow::SetTimerRunning(bool running) {
 
 // Every input runs through the application, which reports an error and lets the loop go on.
 void MainWindow::Run(const std::function<void()>& handler) {
-    if (!handler) return;
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(++d) {}
-        ~Depth() { --depth; }
-    } depth(handlerDepth_);
-    application_.Dispatch(handler);
+    if (handler) application_.Dispatch(handler);
 }
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -173,8 +167,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCommand(wParam, lParam);
             return 0;
         case WM_TIMER:
-            // A tick never runs inside another handler (a message box's loop delivers timers).
-            if (wParam == WaitTimerId && handlerDepth_ == 0) Run([this] { form_.Timer.Tick(); });
+            // A tick that a loop inside a handler delivers runs after that handler (Dispatch).
+            if (wParam == WaitTimerId) Run([this] { form_.Timer.Tick(); });
+            return 0;
+        case Win32Desktop::LoopTaskMessage:
+            Win32Desktop::RunLoopTask(lParam);
             return 0;
         case WM_ACTIVATE:
             OnActivate(wParam);

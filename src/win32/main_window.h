@@ -60,7 +60,6 @@ class MainWindow {
     bool activatedOnce_ = false;
     bool settingText_ = false;  // our own text changes do not count as typing
     bool mouseDown_ = false;
-    int handlerDepth_ = 0;
 };
 
 // Runs the message loop until WM_QUIT; keys go through the dialog manager first (Tab, Enter).

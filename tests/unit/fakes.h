@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -129,37 +132,72 @@ class FakeHttpClient : public HttpClient {
         if (body) reads = std::vector<std::optional<std::string>>{*body};
     }
 
+    bool outOfMemory = false;  // the fetch runs out of memory
+
     std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override {
         requests.push_back(url + " " + agent);
+        if (outOfMemory) throw std::bad_alloc();
         if (!reads) return nullptr;
         return std::make_unique<FakeHttpResponse>(*reads, readSizes);
     }
 };
 
+// A desktop whose background work and boxes wait for the test: it finishes the work and
+// answers the boxes when it chooses, as the loop and the user would, and can tick meanwhile.
 class FakeDesktop : public Desktop {
   public:
     struct Box {
         std::string message, caption;
         MessageButtons buttons;
         bool busyWhileShown;
+        MessageAnswered answered;
+        bool open;
+    };
+    struct Job {
+        std::function<void()> work, done;
     };
     std::vector<std::string> opened;  // addresses handed to the browser or mail program
-    std::vector<Box> boxes;
-    MessageAnswer answer = MessageAnswer::Yes;  // what the user presses in a box with choices
+    std::vector<Box> boxes;           // every box shown, open or closed
+    std::deque<Job> jobs;             // background work not yet finished
+    bool threadsLeft = true;          // false: no thread can be had for background work
     bool busy = false;
     int quitPosts = 0;
+    std::optional<int> quitCode;  // the exit code of the last quit posted
 
     bool OpenUrl(const std::string& url) override {
         opened.push_back(url);
         return false;  // the opener fails: nothing may depend on it
     }
-    MessageAnswer ShowMessageBox(const std::string& message, const std::string& caption,
-                                 MessageButtons buttons) override {
-        boxes.push_back({message, caption, buttons, busy});
-        return buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;
+    void ShowMessageBox(const std::string& message, const std::string& caption,
+                        MessageButtons buttons, MessageAnswered answered) override {
+        boxes.push_back({message, caption, buttons, busy, std::move(answered), true});
+    }
+    bool RunInBackground(std::function<void()> work, std::function<void()> done) override {
+        if (!threadsLeft) return false;
+        jobs.push_back({std::move(work), std::move(done)});
+        return true;
     }
     void SetBusyCursor(bool isBusy) override { busy = isBusy; }
-    void PostQuitMessage() override { ++quitPosts; }
+    void PostQuitMessage(int exitCode) override {
+        ++quitPosts;
+        quitCode = exitCode;
+    }
+
+    // The oldest background work ends, and the loop hands its end on.
+    void FinishJob() {
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        job.work();
+        job.done();
+    }
+    bool BoxOpen() const { return !boxes.empty() && boxes.back().open; }
+    // The user closes the last box shown; a box without Yes and No answers Ok.
+    void Answer(MessageAnswer answer) {
+        Box& box = boxes.back();
+        box.open = false;
+        if (box.answered)
+            box.answered(box.buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok);
+    }
 };
 
 class FakeClock : public Clock {

@@ -41,6 +41,12 @@ struct Harness {
         form->Warten.Click();
     }
     std::string Caption() const { return form->Text(); }
+    // A click on the web address whose fetch ends at once and whose box gets `answer`.
+    void CheckRelease(MessageAnswer answer) {
+        form->InternetVal.Click();
+        fake.desktop.FinishJob();
+        fake.desktop.Answer(answer);
+    }
 
     // The look of the window, compared as a whole.
     struct Look {
@@ -59,6 +65,13 @@ struct Harness {
         EXPECT_EQ(application.Text(), Caption()) << "taskbar text follows the caption";
     }
 };
+
+// A download page that lists the program with `date`, its link pointing at `target`.
+inline std::string DownloadPage(const std::string& date,
+                                const std::string& target = "Dunmoral.exe") {
+    return "<table><tr><td><a href=\"" + target + "\">Dunmoral.exe</a></td><td>" + date +
+           "</td><td>180 kB</td></tr></table>";
+}
 
 inline const Harness::Look IdleNoTarget{true, true, "&Capture", false, "&Start", Idle};
 inline const Harness::Look IdleWithTarget{true, true, "&Capture", true, "&Start", Idle};

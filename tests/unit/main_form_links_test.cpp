@@ -20,11 +20,6 @@ TEST(MainForm, MailLinkOpensADraftToTheShownAddress) {
     EXPECT_TRUE(h.fake.desktop.boxes.empty());
 }
 
-std::string DownloadPage(const std::string& date, const std::string& target = "Dunmoral.exe") {
-    return "<table><tr><td><a href=\"" + target + "\">Dunmoral.exe</a></td><td>" + date +
-           "</td><td>180 kB</td></tr></table>";
-}
-
 TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
     const std::string web = "http://www.example.org";
     const std::string download = "http://www.example.org/Dunmoral.exe";
@@ -64,9 +59,8 @@ TEST(MainForm, WebLinkReportsTheReleaseCheckAndOpensAPage) {
         SCOPED_TRACE(c.name);
         Harness h;
         h.fake.http.SetBody(c.page);
-        h.fake.desktop.answer = c.answer;
         h.StartInteractive();
-        h.form->InternetVal.Click();
+        h.CheckRelease(c.answer);
         ASSERT_EQ(h.fake.desktop.boxes.size(), 1u);
         EXPECT_EQ(h.fake.desktop.boxes[0].message, c.box);
         EXPECT_EQ(h.fake.desktop.boxes[0].buttons, c.buttons);
@@ -84,7 +78,7 @@ TEST(MainForm, BoxCaptionFollowsTheWaitingCaption) {
     Harness h;
     h.fake.windows.Open("Long job");
     h.StartWaitingFor("Long job");
-    h.form->InternetVal.Click();
+    h.CheckRelease(MessageAnswer::Ok);
     ASSERT_EQ(h.fake.desktop.boxes.size(), 1u);
     EXPECT_EQ(h.fake.desktop.boxes[0].caption, "waiting for Long job");
 }

@@ -88,5 +88,23 @@ TEST(Widgets, RefusedTimerStaysOffAndTheErrorIsReported) {
     EXPECT_EQ(reports.size(), 1u) << "the loop goes on";
 }
 
+TEST(Widgets, HandlersThatComeWhileOneRunsRunAfterItInOrder) {
+    // A loop of the platform inside a handler (the shell's open) delivers two ticks, one of
+    // which fails; neither runs inside the handler, and neither is lost.
+    TApplication application;
+    std::vector<std::string> seen;
+    application.OnException = [&](const std::string& message) { seen.push_back(message); };
+    application.Dispatch([&] {
+        seen.push_back("click begins");
+        application.Dispatch([&] { throw std::runtime_error("first tick fails"); });
+        application.Dispatch([&] { seen.push_back("second tick"); });
+        seen.push_back("click ends");
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"click begins", "click ends", "first tick fails",
+                                              "second tick"}));
+    application.Dispatch([&] { seen.push_back("next click"); });
+    EXPECT_EQ(seen.back(), "next click") << "runs at once again";
+}
+
 }  // namespace
 }  // namespace dunmoral

@@ -2,7 +2,7 @@
 # The contact links. The mail address opens a draft; the web address runs the release check
 # through WinINet, which fetches the download page (here from a server on loopback, reached
 # as the system's proxy), tells the outcome in a message box and asks the shell to open the
-# download or the web address.
+# download or the web address. A batch wait goes on while the check runs.
 . "$(dirname "$0")/lib.sh"
 web="http://www.example.org"
 
@@ -28,9 +28,10 @@ start_interactive
 
 opened_count() { wc -l <"$work/opened"; }
 opened_more_than() { [ "$(opened_count)" -gt "$1" ]; }
+# box_says MESSAGE [CAPTION]: a box with that caption (the idle one unless given) shows MESSAGE.
 box_says() {
     local box
-    box=$(probe box "$idle") && grep -qF "|$1" <<<"$box"
+    box=$(probe box "${2:-$idle}") && grep -qF "|$1" <<<"$box"
 }
 
 # check_case NAME MESSAGE ANSWER OPENED: click the web address, expect the box with MESSAGE,
@@ -69,6 +70,45 @@ check_case "newer date, No" "$newer" "&No" "$web"
 echo truncated >"$work/page.htm.mode"
 check_case "truncated body" "$newer" "&No" "$web"
 rm "$work/page.htm.mode"
+
+# The wait goes on while the check runs: a batch wait whose web address is clicked (its window
+# stays minimised; the probe clicks the label all the same).
+page_asked() { grep -q "downl1de.htm" "$work/requests"; }
+
+echo "case: the awaited window closes while a silent server is asked"
+echo silent >"$work/page.htm.mode"
+: >"$work/requests"
+title=$(unique_title fetching)
+start_target "$title"
+start "$WINE" "$DUNMORAL_EXE" "$title"
+batch=$last_pid
+poll 30 window_exists "waiting for $title" || fail "the batch wait did not start"
+before=$(opened_count)
+probe click "waiting for $title" "$web" || fail "the waiting window has no label $web"
+poll 20 page_asked || fail "the page was not asked for"
+probe close "$title" || fail "the target could not be closed"
+# The silent server holds the fetch for 10 s (the stalled-transfer limit).
+wait_exit "$batch" 5
+[ "$exit_code" = 0 ] || fail "the wait ended with '$exit_code' during the fetch, expected 0"
+[ "$(opened_count)" = "$before" ] || fail "the shell was asked to open '$(tail -n1 "$work/opened")'"
+rm "$work/page.htm.mode"
+
+echo "case: --timeout runs out while the check's box is open"
+title=$(unique_title boxed)
+start_target "$title"
+close_at_exit "$title"
+start "$WINE" "$DUNMORAL_EXE" --timeout 25 "$title"
+batch=$last_pid
+poll 30 window_exists "waiting for $title" || fail "the batch wait did not start"
+before=$(opened_count)
+probe click "waiting for $title" "$web" || fail "the waiting window has no label $web"
+poll 20 box_says "$newer" "waiting for $title" || fail "no box while waiting"
+wait_exit "$batch" 40
+[ "$exit_code" = 3 ] || fail "the wait ended with '$exit_code' while the box was open, expected 3"
+window_exists "$title" || fail "the awaited window went"
+# An opener started as the program ended would have written by now.
+sleep 1
+[ "$(opened_count)" = "$before" ] || fail "the shell was asked to open '$(tail -n1 "$work/opened")'"
 
 # A link to a local program is never handed to the shell, even after Yes.
 page local-link
