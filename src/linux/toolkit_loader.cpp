@@ -19,7 +19,8 @@ Toolkit& ToolkitLoader::Load() {
     if (toolkit_) return *toolkit_;
     const auto candidates =
         ToolkitModuleCandidates(RunningProgramPath(), DUNMORAL_MODULE_DIR_FROM_BIN);
-    if (candidates.empty()) CannotLoad("the program cannot tell its own folder: no /proc/self/exe");
+    if (candidates.empty())
+        CannotLoad("cannot tell the program's own folder: /proc/self/exe is unreadable");
     std::string failures;
     for (const std::string& candidate : candidates) {
         // Never unloaded: the process ends with the toolkit in place.

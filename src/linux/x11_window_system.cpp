@@ -70,7 +70,7 @@ class ErrorTrap {
     ErrorTrap& operator=(const ErrorTrap&) = delete;
 
   private:
-    XErrorHandler outerReplaced_;
+    XErrorHandler outerReplaced_;  // taken first, before the handler goes in front
     XErrorHandler outerHandler_;
 };
 
