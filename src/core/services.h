@@ -126,7 +126,8 @@ class Clock {
   public:
     virtual ~Clock() = default;
     virtual TimeOfDay LocalTimeOfDay() = 0;
-    // A steady count of milliseconds, for time limits; it never goes back.
+    // A steady count of milliseconds, for time limits; it never goes back and goes on while the
+    // machine is suspended.
     virtual std::int64_t MonotonicMilliseconds() = 0;
 };
 

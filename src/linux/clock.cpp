@@ -14,8 +14,9 @@ TimeOfDay LocalClock::LocalTimeOfDay() {
 }
 
 std::int64_t LocalClock::MonotonicMilliseconds() {
+    // Counts the time suspended too, as Windows' tick count does: a time limit is wall-clock time.
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_BOOTTIME, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 

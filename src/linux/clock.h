@@ -1,4 +1,4 @@
-// The local time of day and a monotonic clock, from the C library.
+// The local time of day and a steady clock that counts suspended time, from the C library.
 #pragma once
 
 #include "services.h"

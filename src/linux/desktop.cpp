@@ -13,34 +13,46 @@
 #include <utility>
 
 #include "qt_text.h"
+#include "wayland_window_system.h"
+#include "x11_window_system.h"
 
 namespace dunmoral::linux_platform {
 
 namespace {
 
-void (*lostDisplayEnd)() = nullptr;
 QtMessageHandler toolkitMessageHandler = nullptr;
 
-void WatchMessagesForLostDisplay(QtMsgType type, const QMessageLogContext& context,
-                                 const QString& message) {
+// Qt's Wayland client, on losing its connection, logs a warning that begins so (from whichever
+// thread read the connection) and then calls _exit with a status of its own: no exit handler
+// runs, and its public interface shows neither its connection nor its state. The warning is the
+// one moment at which the program can end in its own way.
+bool SaysWaylandConnectionLost(const QString& message) {
+    return message.startsWith(QLatin1String("The Wayland connection "));
+}
+
+void WatchMessagesForLostConnections(QtMsgType type, const QMessageLogContext& context,
+                                     const QString& message) {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && xcb_connection_has_error(x11->connection()) && lostDisplayEnd) lostDisplayEnd();
+    if (x11 && xcb_connection_has_error(x11->connection())) X11WindowSystem::EndForLostDisplay();
+    if (SaysWaylandConnectionLost(message))
+        WaylandWindowSystem::EndForLostCompositor(message.toStdString());
     if (toolkitMessageHandler) toolkitMessageHandler(type, context, message);
 }
 
-}  // namespace
-
-void RouteLostDisplayTo(void (*endForLostDisplay)()) {
-    lostDisplayEnd = endForLostDisplay;
-    const QtMessageHandler previous = qInstallMessageHandler(&WatchMessagesForLostDisplay);
-    if (previous != &WatchMessagesForLostDisplay) toolkitMessageHandler = previous;
+// The toolkit reports through its message handler before it ends the process for a lost
+// connection; other messages go on to the handler replaced.
+void RouteLostConnections() {
+    toolkitMessageHandler = qInstallMessageHandler(&WatchMessagesForLostConnections);
 }
+
+}  // namespace
 
 void EnsureQtApplication(const char* programPath) {
     if (qApp) return;
     // Qt sees none of the arguments: the one argument is a window title, whatever it looks like.
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programPath), nullptr};
+    RouteLostConnections();  // before the toolkit connects: it may lose the connection at once
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // closing a message box ends nothing
     // The desktop entry and the icon that the package installs.

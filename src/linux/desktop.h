@@ -10,14 +10,11 @@ class QWidget;
 namespace dunmoral::linux_platform {
 
 // Creates the Qt application on first use, for the program named `programPath`; it is never
-// destroyed: the process ends without the toolkit's teardown.
+// destroyed: the process ends without the toolkit's teardown. From then on, the loss of the
+// toolkit's own connection to the X display or the Wayland compositor, which it often notices
+// first, ends the program with the program's message and exit code 1, as the loss of the
+// service's connection does.
 void EnsureQtApplication(const char* programPath = "dunmoral");
-
-// Hands the end of the program to `endForLostDisplay` as soon as the toolkit reports anything
-// while its own connection to the X display is broken: the toolkit notices a lost display on
-// its connection too, and would end the process with its message before the program's
-// handler runs. Other messages go on to the toolkit's handler.
-void RouteLostDisplayTo(void (*endForLostDisplay)());
 
 class QtDesktop final : public Desktop {
   public:

@@ -38,7 +38,6 @@ PlatformFacts LinuxPlatform::Facts() {
 // The toolkit is loaded only here, once start-up has decided that there is a window.
 void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
     X11Hooks x11;
-    x11.endForLostDisplay = &X11WindowSystem::EndForLostDisplay;
     // X11 keeps a taskbar text apart from the title; on Wayland the taskbar shows the title.
     if (x11_) {
         x11.setIconName = [service = x11_](WindowHandle window, const std::string& name) {

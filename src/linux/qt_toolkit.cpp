@@ -24,7 +24,6 @@ class QtToolkit final : public Toolkit {
         EnsureQtApplication(programPath_);
         // The toolkit has set its own handlers for a lost display; the program's go over them.
         if (x11.reinstallErrorHandlers) x11.reinstallErrorHandlers();
-        if (x11.endForLostDisplay) RouteLostDisplayTo(x11.endForLostDisplay);
         relay_ = std::make_unique<WatchRelay>(windows, [&application, &form] {
             application.Dispatch([&form] { form.AwaitedWindowChanged(); });
         });

@@ -21,8 +21,6 @@ struct X11Hooks {
     IconNameSetter setIconName;  // used only where the window is an X11 one
     // The program's Xlib handlers, put back over the ones the toolkit set at its start.
     void (*reinstallErrorHandlers)() = nullptr;
-    // Ends the program when the toolkit's own connection to the X display breaks.
-    void (*endForLostDisplay)() = nullptr;
 };
 
 class Toolkit {
@@ -39,6 +37,5 @@ class Toolkit {
 // The module's one entry: a toolkit for the program at `programPath`, never destroyed.
 using CreateToolkitFunction = Toolkit* (*)(const char* programPath);
 inline constexpr char CreateToolkitSymbol[] = "dunmoral_create_toolkit";
-inline constexpr char ToolkitModuleName[] = "dunmoral-window.so";
 
 }  // namespace dunmoral::linux_platform

@@ -1,37 +1,29 @@
 #include "toolkit_loader.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <utility>
-#include <vector>
 
 #include "command_line_source.h"
+#include "fatal_exit.h"
+#include "toolkit_module_path.h"
 
 namespace dunmoral::linux_platform {
 namespace {
 
-// Beside the program in the build tree; in the installed tree under the library folder.
-std::vector<std::string> ModuleCandidates() {
-    const std::string path = RunningProgramPath();
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    return {folder + ToolkitModuleName,
-            folder + DUNMORAL_MODULE_DIR_FROM_BIN + "/" + ToolkitModuleName};
-}
-
 [[noreturn]] void CannotLoad(const std::string& why) {
-    std::fprintf(stderr, "dunmoral: cannot load the window toolkit (%s)\n", why.c_str());
-    std::fflush(nullptr);
-    _exit(1);
+    EndProgram("cannot load the window toolkit (" + why + ")");
 }
 
 }  // namespace
 
 Toolkit& ToolkitLoader::Load() {
     if (toolkit_) return *toolkit_;
+    const auto candidates =
+        ToolkitModuleCandidates(RunningProgramPath(), DUNMORAL_MODULE_DIR_FROM_BIN);
+    if (candidates.empty())
+        CannotLoad("cannot tell the program's own folder: /proc/self/exe is unreadable");
     std::string failures;
-    for (const std::string& candidate : ModuleCandidates()) {
+    for (const std::string& candidate : candidates) {
         // Never unloaded: the process ends with the toolkit in place.
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {

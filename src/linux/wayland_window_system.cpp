@@ -1,16 +1,15 @@
 #include "wayland_window_system.h"
 
 #include <poll.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "fatal_exit.h"
 #include "foreign-toplevel-management-v1-client.h"
 #include "utf8_text.h"
 
@@ -22,13 +21,9 @@ namespace {
 constexpr std::uint32_t WindowListVersion = 3;
 constexpr char OwnAppId[] = "dunmoral";
 
-// As with a lost X display: nothing can be looked up any more, so the wait cannot go on.
 [[noreturn]] void ReportLostConnection(wl_display* display) {
     const int error = wl_display_get_error(display);
-    std::fprintf(stderr, "dunmoral: lost the connection to the Wayland compositor (%s)\n",
-                 std::strerror(error != 0 ? error : EPIPE));
-    std::fflush(stderr);
-    _exit(1);
+    WaylandWindowSystem::EndForLostCompositor(std::strerror(error != 0 ? error : EPIPE));
 }
 
 }  // namespace
@@ -131,6 +126,11 @@ std::unique_ptr<WaylandWindowSystem> WaylandWindowSystem::Open(Availability& ava
     if (wl_display_roundtrip(display) < 0) return nullptr;
     availability = Availability::Ready;
     return windows;
+}
+
+// As with a lost X display: nothing can be looked up any more, so the wait cannot go on.
+void WaylandWindowSystem::EndForLostCompositor(const std::string& why) {
+    EndProgram("lost the connection to the Wayland compositor (" + why + ")");
 }
 
 WaylandWindowSystem::WaylandWindowSystem(wl_display* display)

@@ -23,6 +23,9 @@ class WaylandWindowSystem final : public LinuxWindowSystem {
     // Connects to the compositor named by WAYLAND_DISPLAY and learns its toplevels; null
     // when there is no compositor or it does not list its windows (`availability` says which).
     static std::unique_ptr<WaylandWindowSystem> Open(Availability& availability);
+    // Ends the program with its message about the lost compositor and exit code 1; `why` says
+    // what broke. Whichever connection notices the loss first calls it.
+    [[noreturn]] static void EndForLostCompositor(const std::string& why);
     ~WaylandWindowSystem() override;
     WaylandWindowSystem(const WaylandWindowSystem&) = delete;
     WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <utility>
+
+#include "fatal_exit.h"
 
 namespace dunmoral::linux_platform {
 
@@ -27,44 +28,50 @@ bool IsVanishedWindowError(const XErrorEvent& error) {
 }
 
 // Xlib's handlers are global to the process, and the toolkit installs its own as it starts.
-// The program's handler tolerates a vanished window on the service's connection and passes
+// The program's one handler tolerates a vanished window on the service's connection and passes
 // every other error on to the handler that it replaced: the toolkit's connection keeps its
-// handling.
+// handling. It is put in front once for the whole process and again, for a while, around the
+// service's requests, in case another library has replaced it since.
 Display* lookupDisplay = nullptr;
-XErrorHandler chainedHandler = nullptr;
+XErrorHandler replacedHandler = nullptr;
+bool passingOn = false;
 
 int HandleXError(Display* display, XErrorEvent* error) {
     if (display == lookupDisplay && IsVanishedWindowError(*error)) return 0;
-    return chainedHandler ? chainedHandler(display, error) : 0;
+    // A handler that replaced ours may hand an error back to it as to its predecessor: it has
+    // had the error then, and passing it on again would never end.
+    if (passingOn || !replacedHandler) return 0;
+    passingOn = true;
+    const int result = replacedHandler(display, error);
+    passingOn = false;
+    return result;
+}
+
+// Puts the program's handler in front; returns the handler that was in front before.
+XErrorHandler PutHandlerInFront() {
+    const XErrorHandler previous = XSetErrorHandler(&HandleXError);
+    if (previous != &HandleXError) replacedHandler = previous;
+    return previous;
 }
 
 // While a trap is set, the service's requests are safe from a vanished window even when
-// another library has replaced the program's handler since; every other error goes to the
-// handler that was there before.
-Display* trappedDisplay = nullptr;
-XErrorHandler outerHandler = nullptr;
-int trapDepth = 0;  // traps nest; the outermost one installs and restores the handler
-
-int TolerateBadWindow(Display* display, XErrorEvent* error) {
-    if (display == trappedDisplay && IsVanishedWindowError(*error)) return 0;
-    return outerHandler ? outerHandler(display, error) : 0;
-}
-
+// another library has replaced the program's handler since; that library's handler takes
+// every other error meanwhile and is put back afterwards. Traps nest.
 class ErrorTrap {
   public:
-    explicit ErrorTrap(Display* display) {
-        if (trapDepth++ > 0) return;
-        trappedDisplay = display;
-        outerHandler = XSetErrorHandler(&TolerateBadWindow);
-    }
+    // `display` is the service's connection, whose vanished windows the handler tolerates.
+    explicit ErrorTrap([[maybe_unused]] Display* display)
+        : outerReplaced_(replacedHandler), outerHandler_(PutHandlerInFront()) {}
     ~ErrorTrap() {
-        if (--trapDepth > 0) return;
-        XSetErrorHandler(outerHandler);
-        trappedDisplay = nullptr;
-        outerHandler = nullptr;
+        XSetErrorHandler(outerHandler_);
+        replacedHandler = outerReplaced_;
     }
     ErrorTrap(const ErrorTrap&) = delete;
     ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  private:
+    XErrorHandler outerReplaced_;  // taken first, before the handler goes in front
+    XErrorHandler outerHandler_;
 };
 
 // One reply of XGetWindowProperty, freed with it; a vanished window gives read false.
@@ -141,15 +148,12 @@ std::string TextPropertyToUtf8(Display* display, std::string bytes, Atom type) {
 }  // namespace
 
 void X11WindowSystem::EndForLostDisplay() {
-    std::fputs("dunmoral: lost the connection to the X display\n", stderr);
-    std::fflush(stderr);
-    _exit(1);
+    EndProgram("lost the connection to the X display");
 }
 
 void X11WindowSystem::InstallErrorHandlers() {
     XSetIOErrorHandler(&ReportLostConnection);
-    const XErrorHandler previous = XSetErrorHandler(&HandleXError);
-    if (previous != &HandleXError) chainedHandler = previous;
+    PutHandlerInFront();
 }
 
 std::unique_ptr<X11WindowSystem> X11WindowSystem::Open() {

@@ -60,6 +60,11 @@ expect_equal "lookup after it went" "$("$X11_PROBE" find "Plain Title $UNIQUE")"
 expect_equal "title of no window" "$("$X11_PROBE" title 0)" ""
 expect_equal "a toolkit's handler under the program's" "$("$X11_PROBE" chain "$plain_ID")" \
     'toolkit errors 1, title ""'
+expect_equal "another library's handler over the program's" \
+    "$("$X11_PROBE" replaced "$plain_ID")" 'title "", the library'"'"'s handler in front'
+# Handlers that hand an error back and forth for ever would hang the probe: it is given a limit.
+expect_equal "a library's handler that hands errors back" \
+    "$(timeout 10 "$X11_PROBE" handback "$plain_ID")" 'library errors 1, title ""'
 
 step "looking for a window: its appearance and its renaming wake the service"
 "$X11_PROBE" await "Renamed $UNIQUE" >"$WORK/await.log" 2>&1 &

@@ -3,6 +3,8 @@
 //   chain WINDOW (a toolkit's connection keeps its error handler under the program's)
 //   close WINDOW (as a window manager's close button asks: WM_DELETE_WINDOW)
 //   await TITLE (woken only by the service's events, until a window bears TITLE; 10 s at most)
+
+//   | replaced WINDOW (another library's handler over the program's) | handback WINDOW
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
@@ -70,6 +72,42 @@ int Await(dunmoral::linux_platform::X11WindowSystem& windows, const char* title)
     return 1;
 }
 
+// Another library has put its handler over the program's since: Xlib's own, which ends the
+// process on any error. The service still reads a window that is gone, and the library's
+// handler is in front again afterwards.
+void CheckReplacedHandler(dunmoral::linux_platform::X11WindowSystem& windows, unsigned long gone) {
+    XSetErrorHandler(nullptr);
+    const XErrorHandler xlibHandler = XSetErrorHandler(nullptr);
+    const std::string title = windows.WindowTitle(static_cast<dunmoral::WindowHandle>(gone));
+    const bool inFront = XSetErrorHandler(nullptr) == xlibHandler;
+    std::printf("title \"%s\", the library's handler %s\n", title.c_str(),
+                inFront ? "in front" : "gone");
+}
+
+int handedBack = 0;
+XErrorHandler libraryPredecessor = nullptr;
+
+int HandBackError(Display* display, XErrorEvent* error) {
+    ++handedBack;
+    return libraryPredecessor ? libraryPredecessor(display, error) : 0;
+}
+
+// A library's handler that hands every error on to the one it replaced (the program's), and the
+// program's put over it again, as once the toolkit has started: an error of the library's
+// connection reaches it once instead of going round for ever, and the service still reads a
+// window that is gone.
+void CheckHandBack(dunmoral::linux_platform::X11WindowSystem& windows, unsigned long gone) {
+    Display* library = XOpenDisplay(nullptr);
+    if (!library) return;
+    libraryPredecessor = XSetErrorHandler(&HandBackError);
+    dunmoral::linux_platform::X11WindowSystem::InstallErrorHandlers();
+    XMapWindow(library, gone);
+    XSync(library, False);
+    const std::string title = windows.WindowTitle(static_cast<dunmoral::WindowHandle>(gone));
+    std::printf("library errors %d, title \"%s\"\n", handedBack, title.c_str());
+    XCloseDisplay(library);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +131,11 @@ int main(int argc, char** argv) {
         AskToClose(std::strtoul(argv[2], nullptr, 0));
     } else if (command == "await" && argc == 3) {
         return Await(*windows, argv[2]);
+
+    } else if (command == "replaced" && argc == 3) {
+        CheckReplacedHandler(*windows, std::strtoul(argv[2], nullptr, 0));
+    } else if (command == "handback" && argc == 3) {
+        CheckHandBack(*windows, std::strtoul(argv[2], nullptr, 0));
     } else if (command == "foreground" && argc == 2) {
         std::printf("%u\n", windows->ForegroundWindow());
     } else {

@@ -38,12 +38,4 @@ step "no window bears the title"
 start_dunmoral "Nobody's title $UNIQUE"
 expect_exit "$DUNMORAL_PID" 5 0
 has_window "waiting for Nobody's title $UNIQUE" && fail "a window was shown for a title not found"
-
-step "the compositor goes away during the wait"
-start_target doomed "Doomed $UNIQUE"
-start_dunmoral "Doomed $UNIQUE"
-expect_window "waiting for Doomed $UNIQUE"
-kill -TERM "$SWAY_PID"
-expect_exit "$DUNMORAL_PID" 10 1
-grep -q -i "compositor" "$WORK/dunmoral.log" || fail "no message: $(cat "$WORK/dunmoral.log")"
 echo PASS

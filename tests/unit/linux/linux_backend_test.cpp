@@ -1,6 +1,8 @@
-// The pure parts of the Linux backend: the locale facts read from the C library's time formats.
+// The pure parts of the Linux backend: the locale facts read from the C library's time formats,
+// and where the window module is looked for.
 #include <gtest/gtest.h>
 
+#include "toolkit_module_path.h"
 #include "user_locale.h"
 
 namespace dunmoral::linux_platform {
@@ -53,6 +55,38 @@ TEST(FactsFromLanginfo, ReadsTheClockAndTheLanguage) {
         EXPECT_EQ(facts.amDesignator, c.texts.am);
         EXPECT_EQ(facts.pmDesignator, c.texts.pm);
         EXPECT_EQ(facts.language, c.language);
+    }
+}
+
+TEST(ToolkitModuleCandidates, LooksOnlyBesideTheProgramAndInItsInstalledLibraryFolder) {
+    struct Case {
+        const char* name;
+        std::string programPath;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"installed",
+         "/usr/bin/dunmoral",
+         {"/usr/bin/dunmoral-window.so",
+          "/usr/bin/../lib/x86_64-linux-gnu/dunmoral/dunmoral-window.so"}},
+        {"in the root folder",
+         "/dunmoral",
+         {"/dunmoral-window.so", "/../lib/x86_64-linux-gnu/dunmoral/dunmoral-window.so"}},
+        {"deleted while running",
+         "/opt/d/bin/dunmoral (deleted)",
+         {"/opt/d/bin/dunmoral-window.so",
+          "/opt/d/bin/../lib/x86_64-linux-gnu/dunmoral/dunmoral-window.so"}},
+        // The system could not tell where the program is: nothing is looked up in the current
+        // folder, by a bare name or on the library path.
+        {"unknown", "", {}},
+        {"a bare name", "dunmoral", {}},
+        {"relative to the current folder", "bin/dunmoral", {}},
+        {"relative, starting with a dot", "./dunmoral", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToolkitModuleCandidates(c.programPath, "../lib/x86_64-linux-gnu/dunmoral"),
+                  c.expected);
     }
 }
 

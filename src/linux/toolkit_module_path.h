@@ -1,0 +1,20 @@
+// Where the program looks for its window module: only in absolute places that it was installed
+// with, never relative to the current folder or on the library path.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dunmoral::linux_platform {
+
+inline constexpr char ToolkitModuleName[] = "dunmoral-window.so";
+
+// The files to try in turn: beside the program (the build tree), then the installed library
+// folder, `moduleDirFromBin` away from the program's folder. None when `programPath` is not
+// absolute (the system could not tell it): a module found from a relative folder could be
+// anyone's.
+std::vector<std::string> ToolkitModuleCandidates(const std::string& programPath,
+                                                 std::string_view moduleDirFromBin);
+
+}  // namespace dunmoral::linux_platform
