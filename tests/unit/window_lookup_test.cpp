@@ -97,3 +97,125 @@ TEST(TitleRule, TheLookupSkipsTheProgramsOwnWindowsAndSaysWhenNothingIsFound) {
 
 }  // namespace
 }  // namespace dunmoral
+
+namespace dunmoral {
+namespace {
+
+using testing::FakeWindowSystem;
+
+// The modes against "*notes.txt - Mousepad", as the README's table shows them, and the rest.
+TEST(WindowMatcher, ModesCaseAndPatterns) {
+    struct Case {
+        MatchMode mode;
+        bool caseSensitive;
+        std::string wanted, title;
+        bool matches;
+    };
+    const std::string modified = "*notes.txt - Mousepad";
+    const Case cases[] = {
+        {MatchMode::Exact, false, "*NOTES.TXT - mousepad", modified, true},
+        {MatchMode::Exact, false, "notes.txt - Mousepad", modified, false},
+        {MatchMode::Exact, true, "*notes.txt - mousepad", modified, false},
+        {MatchMode::Prefix, false, "*Notes", modified, true},
+        {MatchMode::Prefix, false, "notes", modified, false},
+        {MatchMode::Prefix, true, "*Notes", modified, false},
+        {MatchMode::Substring, false, "NOTES.TXT", modified, true},
+        {MatchMode::Substring, false, "- mousepad", modified, true},
+        {MatchMode::Substring, true, "mousepad", modified, false},
+        {MatchMode::Substring, false, "notes.txt  -", modified, false},
+        {MatchMode::Regex, false, "notes\\.txt - mousepad$", modified, true},
+        {MatchMode::Regex, false, "^notes", modified, false},
+        {MatchMode::Regex, true, "Mousepad", modified, true},
+        {MatchMode::Regex, true, "mousepad", modified, false},
+        // Letter case beyond ASCII, by the same folding as the whole-title rule.
+        {MatchMode::Substring, false, "ГРУППА", "Моя группа — Chat", true},
+        {MatchMode::Prefix, false, "ΟΔΟΣ", "οδος 1", true},
+        {MatchMode::Regex, false, "^straße", "STRAßE 5", true},
+        {MatchMode::Substring, true, "группа", "Моя ГРУППА", false},
+        // Titles as the buffer holds them: a part beyond the 255th character is not seen.
+        {MatchMode::Substring, false, "tail", std::string(255, 'x') + "tail", false},
+        {MatchMode::Prefix, false, std::string(300, 'x'), std::string(260, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted + " in " + c.title);
+        WindowCriteria criteria;
+        criteria.title = c.wanted;
+        criteria.mode = c.mode;
+        criteria.caseSensitive = c.caseSensitive;
+        std::string reason;
+        const auto matcher = WindowMatcher::Make(criteria, reason);
+        ASSERT_TRUE(matcher) << reason;
+        FakeWindowSystem windows;
+        const WindowHandle window = windows.Open(c.title);
+        EXPECT_EQ(FindWindow(windows, *matcher), c.matches ? window : NoWindow);
+    }
+}
+
+TEST(WindowMatcher, ClassAndProcessCombineWithTheTitle) {
+    FakeWindowSystem windows;
+    const WindowHandle editor = windows.Open("notes.txt - Mousepad");
+    const WindowHandle other = windows.Open("todo.txt - Mousepad");
+    const WindowHandle terminal = windows.Open("notes.txt - Terminal");
+    windows.classes[editor] = windows.classes[other] = {"mousepad", "Mousepad"};
+    windows.classes[terminal] = {"xterm", "XTerm"};
+    windows.processes = {{editor, 100}, {other, 200}, {terminal, 100}};
+    struct Case {
+        const char* name;
+        std::string title;
+        std::optional<std::string> className;
+        std::optional<std::uint32_t> pid;
+        std::vector<WindowHandle> found;
+    };
+    const Case cases[] = {
+        {"either part of the class, case ignored", "", "MOUSEPAD", std::nullopt, {editor, other}},
+        {"the class whole", "", "Mouse", std::nullopt, {}},
+        {"a process", "", std::nullopt, 100, {editor, terminal}},
+        {"class and process", "", "xterm", 100, {terminal}},
+        {"title, class and process", "todo.txt - mousepad", "mousepad", 200, {other}},
+        {"all must hold", "todo.txt - Mousepad", "mousepad", 100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowCriteria criteria;
+        criteria.title = c.title;
+        criteria.className = c.className;
+        criteria.processId = c.pid;
+        std::string reason;
+        std::vector<WindowHandle> found;
+        for (const ListedWindow& w : FindWindows(windows, *WindowMatcher::Make(criteria, reason)))
+            found.push_back(w.handle);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+TEST(WindowMatcher, NeverTheProgramsOwnWindows) {
+    FakeWindowSystem windows;
+    const WindowHandle own = windows.Open("waiting for notes.txt");
+    windows.ownWindows.insert(own);
+    const WindowHandle editor = windows.Open("notes.txt - Mousepad");
+    WindowCriteria criteria;
+    criteria.title = "notes.txt";
+    criteria.mode = MatchMode::Substring;
+    std::string reason;
+    const auto found = FindWindows(windows, *WindowMatcher::Make(criteria, reason));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].handle, editor);
+}
+
+TEST(WindowLine, OneWindowALineWhateverItsTexts) {
+    FakeWindowSystem windows;
+    const WindowHandle plain = windows.Open("notes.txt - Mousepad");
+    const WindowHandle odd = windows.Open("a\tb\nc\xFF" + std::string(300, 'x'));
+    windows.classes[plain] = {"mousepad", "Mousepad"};
+    windows.classes[odd] = {"bad\x01"};
+    windows.processes[plain] = 4242;
+    EXPECT_EQ(WindowLine(windows, {plain, "notes.txt - Mousepad"}),
+              "0x00000100\t4242\tMousepad\tnotes.txt - Mousepad\n");
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(
+        WindowLine(windows, {odd, "a\tb\nc\xFF" + std::string(300, 'x')}),
+        "0x00000101\t-\tbad" + r + "\ta" + r + "b" + r + "c" + r + std::string(249, 'x') + "\n");
+}
+
+}  // namespace
+}  // namespace dunmoral

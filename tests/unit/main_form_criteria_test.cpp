@@ -1,0 +1,125 @@
+// The main window's batch start with the options that find windows: every match, the list,
+// the windows printed, and a criterion the session cannot tell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "main_form_harness.h"
+#include "options.h"
+
+namespace dunmoral {
+namespace {
+
+using namespace testing;
+
+TEST(MainForm, AllWaitsUntilNoWindowMatches) {
+    for (const bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "first closes first" : "second closes first");
+        Harness h;
+        const WindowHandle first = h.fake.windows.Open("notes.txt - Mousepad");
+        const WindowHandle second = h.fake.windows.Open("todo.txt - Mousepad");
+        h.fake.windows.Open("Terminal");
+        h.Start(Args{"dunmoral", "--all", "-m", "substring", "mousepad"});
+        ASSERT_TRUE(h.form->Timer.Enabled());
+        EXPECT_TRUE(h.fake.windows.watchingNewWindows) << "every window's change wakes the wait";
+
+        h.fake.windows.Close(firstClosesFirst ? first : second);
+        h.form->Timer.Tick();
+        EXPECT_FALSE(h.form->QuitPosted());
+        const std::string left = firstClosesFirst ? "todo.txt - Mousepad" : "notes.txt - Mousepad";
+        EXPECT_EQ(h.form->AppName.Text(), left) << "the window shown is one still open";
+
+        // A third window that matches appears meanwhile: it is waited for too.
+        const WindowHandle third = h.fake.windows.Open("new.txt - Mousepad");
+        h.fake.windows.Close(firstClosesFirst ? second : first);
+        h.form->AwaitedWindowChanged();
+        EXPECT_FALSE(h.form->QuitPosted());
+        EXPECT_EQ(h.form->AppName.Text(), "new.txt - Mousepad");
+
+        h.fake.windows.Retitle(third, "");  // an emptied title counts as gone, as ever
+        h.form->Timer.Tick();
+        EXPECT_TRUE(h.form->QuitPosted());
+        EXPECT_EQ(h.form->ExitCode(), ExitDone);
+        EXPECT_FALSE(h.fake.windows.watchingNewWindows);
+    }
+}
+
+TEST(MainForm, WithoutAllTheFirstMatchIsFollowedThroughRetitles) {
+    Harness h;
+    const WindowHandle first = h.fake.windows.Open("notes.txt - Mousepad");
+    h.fake.windows.Open("todo.txt - Mousepad");
+    h.Start(Args{"dunmoral", "-m", "prefix", "notes"});
+    EXPECT_EQ(h.form->TargetHandle, first);
+    h.fake.windows.Retitle(first, "*renamed");
+    h.form->Timer.Tick();
+    EXPECT_FALSE(h.form->QuitPosted()) << "the window, not its title, is waited for";
+    h.fake.windows.Close(first);
+    h.form->Timer.Tick();
+    EXPECT_TRUE(h.form->QuitPosted()) << "the other window never matched";
+}
+
+TEST(MainForm, ListPrintsTheMatchingWindowsAndNeedsNoWindowOfItsOwn) {
+    struct Case {
+        Args arguments;
+        std::string out;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"dunmoral", "--list"},
+         "0x00000100\t7\tMousepad\tnotes.txt - Mousepad\n0x00000101\t-\t\tTerminal\n",
+         ExitDone},
+        {{"dunmoral", "--list", "--class", "mousepad"},
+         "0x00000100\t7\tMousepad\tnotes.txt - Mousepad\n",
+         ExitDone},
+        {{"dunmoral", "--list", "-m", "regex", "^x"}, "", ExitNoneListed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        Harness h;
+        const WindowHandle editor = h.fake.windows.Open("notes.txt - Mousepad");
+        h.fake.windows.Open("Terminal");
+        h.fake.windows.classes[editor] = {"mousepad", "Mousepad"};
+        h.fake.windows.processes[editor] = 7;
+        h.Start(c.arguments);
+        EXPECT_EQ(h.fake.console.out, c.out);
+        EXPECT_TRUE(h.form->QuitPosted());
+        EXPECT_EQ(h.form->ExitCode(), c.exitCode);
+        EXPECT_FALSE(h.form->Timer.Enabled());
+    }
+}
+
+TEST(MainForm, PrintNamesEachWindowWaitedForOnce) {
+    Harness h;
+    h.fake.windows.Open("notes.txt - Mousepad");
+    h.Start(Args{"dunmoral", "--print", "--all", "--appear", "5", "-m", "prefix", "todo"});
+    EXPECT_EQ(h.fake.console.out, "") << "nothing waited for yet";
+    const WindowHandle todo = h.fake.windows.Open("todo.txt - Mousepad");
+    h.form->AwaitedWindowChanged();
+    EXPECT_EQ(h.fake.console.out, "0x00000101\t-\t\ttodo.txt - Mousepad\n");
+    h.fake.windows.Open("todo 2");
+    h.form->Timer.Tick();
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.fake.console.out,
+              "0x00000101\t-\t\ttodo.txt - Mousepad\n0x00000102\t-\t\ttodo 2\n");
+    h.fake.windows.Close(todo);
+    h.form->Timer.Tick();
+    EXPECT_FALSE(h.form->QuitPosted());
+}
+
+TEST(MainForm, AProcessIdWhereTheSessionTellsNoneIsAFault) {
+    for (const Args& args :
+         {Args{"dunmoral", "--pid", "7"}, Args{"dunmoral", "--list", "--pid", "7"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        Harness h;
+        h.fake.windows.Open("Editor");
+        h.fake.windows.knowsProcesses = false;
+        h.Start(args);
+        EXPECT_TRUE(h.form->QuitPosted());
+        EXPECT_EQ(h.form->ExitCode(), ExitUnusable) << "never a silent \"not found\"";
+        EXPECT_NE(h.fake.console.error.find("--pid cannot be used here"), std::string::npos);
+        EXPECT_EQ(h.fake.windows.lookups, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace dunmoral
