@@ -285,11 +285,19 @@ unsigned long X11WindowSystem::TopLevelOf(unsigned long window) {
 std::vector<ListedWindow> X11WindowSystem::TopLevelWindows() {
     std::vector<ListedWindow> windows;
     for (const unsigned long client : TopLevelClients()) {
-        // A window that vanished since the list was read has no title to read: left out.
-        if (auto title = ReadTitle(client, TitleReadBytes))
-            windows.push_back({static_cast<WindowHandle>(client), std::move(*title)});
+        // A window without a title is listed untitled; one that vanished since the list was
+        // read is left out.
+        auto title = ReadTitle(client, TitleReadBytes);
+        if (title || Exists(client))
+            windows.push_back({static_cast<WindowHandle>(client), title.value_or("")});
     }
     return windows;
+}
+
+bool X11WindowSystem::Exists(unsigned long window) {
+    const ErrorTrap trap(display_);
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0;
 }
 
 std::string X11WindowSystem::WindowTitle(WindowHandle window) {

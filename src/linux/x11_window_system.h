@@ -59,6 +59,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     std::optional<Property> ReadProperty(unsigned long window, unsigned long property,
                                          long maxBytes);
     std::vector<unsigned long> ReadWindowList(unsigned long window, unsigned long property);
+    bool Exists(unsigned long window);
     std::optional<unsigned long> ReadCardinal(unsigned long window, unsigned long property);
     // The title as UTF-8, read up to maxBytes; nullopt when it cannot be read.
     std::optional<std::string> ReadTitle(unsigned long window, long maxBytes);

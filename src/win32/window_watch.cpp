@@ -1,5 +1,8 @@
 #include "window_watch.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <utility>
 
 namespace dunmoral::win32 {
@@ -8,7 +11,7 @@ namespace {
 // The hook's callback has no context of its own; the program has one watch.
 WindowWatch* activeWatch = nullptr;
 
-void Unhook(std::array<HWINEVENTHOOK, 2>& hooks) {
+void Unhook(std::span<HWINEVENTHOOK> hooks) {
     for (HWINEVENTHOOK& hook : hooks) {
         if (hook) UnhookWinEvent(hook);
         hook = nullptr;
@@ -17,12 +20,11 @@ void Unhook(std::array<HWINEVENTHOOK, 2>& hooks) {
 
 // One hook per event, so that the events between them (moves, focus) never come. Out of
 // context: the events come to this thread's message queue and no DLL is injected anywhere.
-void Hook(std::array<HWINEVENTHOOK, 2>& hooks, DWORD first, DWORD second, DWORD process,
+void Hook(std::span<HWINEVENTHOOK> hooks, std::initializer_list<DWORD> events, DWORD process,
           DWORD thread, WINEVENTPROC callback) {
-    const DWORD events[] = {first, second};
     for (std::size_t i = 0; i < hooks.size(); ++i)
-        hooks[i] = SetWinEventHook(events[i], events[i], nullptr, callback, process, thread,
-                                   WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+        hooks[i] = SetWinEventHook(events.begin()[i], events.begin()[i], nullptr, callback, process,
+                                   thread, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ void WindowWatch::Start(HWND window) {
     const DWORD threadId = GetWindowThreadProcessId(window, &processId);
     if (threadId != 0) {
         process_.Reset(OpenProcess(SYNCHRONIZE, FALSE, processId));
-        Hook(hooks_, EVENT_OBJECT_DESTROY, EVENT_OBJECT_NAMECHANGE, processId, threadId,
+        Hook(hooks_, {EVENT_OBJECT_DESTROY, EVENT_OBJECT_NAMECHANGE}, processId, threadId,
              &WindowWatch::OnEvent);
     }
     // Checked after the hooks are set: a window destroyed before can send no event.
@@ -59,12 +61,12 @@ void WindowWatch::WatchNewWindows(bool on) {
     Unhook(newWindowHooks_);
     activeWatch = this;
     if (on)
-        Hook(newWindowHooks_, EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE, 0, 0,
-             &WindowWatch::OnEvent);
+        Hook(newWindowHooks_, {EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESTROY}, 0,
+             0, &WindowWatch::OnEvent);
 }
 
 bool WindowWatch::TakeChange() {
-    const bool watching = window_ != nullptr || newWindowHooks_[0] || newWindowHooks_[1];
+    const bool watching = window_ != nullptr || WatchingAllWindows();
     return std::exchange(changed_, false) && watching;
 }
 
@@ -73,14 +75,21 @@ void WindowWatch::ProcessEnded() {
     changed_ = true;
 }
 
-void CALLBACK WindowWatch::OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD,
-                                   DWORD) {
-    // Only windows themselves, not their parts (a caret, a scroll bar); while the window is
-    // looked for, any top-level window may be the one.
-    if (!activeWatch || object != OBJID_WINDOW) return;
-    const bool lookingForNew = activeWatch->newWindowHooks_[0] || activeWatch->newWindowHooks_[1];
-    if (window == activeWatch->window_ || (lookingForNew && GetAncestor(window, GA_ROOT) == window))
-        activeWatch->changed_ = true;
+bool WindowWatch::WatchingAllWindows() const {
+    return std::any_of(newWindowHooks_.begin(), newWindowHooks_.end(),
+                       [](HWINEVENTHOOK hook) { return hook != nullptr; });
+}
+
+void CALLBACK WindowWatch::OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                                   DWORD, DWORD) {
+    // Only windows themselves, not their parts (a caret, a scroll bar); while every window
+    // counts, any top-level window may be one looked for. A destroyed window has no parent left
+    // to ask: any window's end is looked at.
+    if (!activeWatch || object != OBJID_WINDOW || child != CHILDID_SELF) return;
+    const bool anyWindow =
+        activeWatch->WatchingAllWindows() &&
+        (event == EVENT_OBJECT_DESTROY || GetAncestor(window, GA_ROOT) == window);
+    if (window == activeWatch->window_ || anyWindow) activeWatch->changed_ = true;
 }
 
 }  // namespace dunmoral::win32

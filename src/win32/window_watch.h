@@ -21,7 +21,8 @@ class WindowWatch {
     // Watches `window` instead of the one watched before; a window already gone counts as changed.
     void Start(HWND window);
     void Stop();
-    // While on, a window of another program that is shown or renamed counts as a change too.
+    // While on, a window of another program that is shown, renamed or destroyed counts as a
+    // change too.
     void WatchNewWindows(bool on);
     // True when the window may have ended or changed its title since the last call. The hook's
     // events arrive while the thread retrieves messages.
@@ -32,12 +33,13 @@ class WindowWatch {
     void ProcessEnded();
 
   private:
+    bool WatchingAllWindows() const;
     static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object,
                                  LONG child, DWORD thread, DWORD time);
 
     HWND window_ = nullptr;
     std::array<HWINEVENTHOOK, 2> hooks_{};
-    std::array<HWINEVENTHOOK, 2> newWindowHooks_{};
+    std::array<HWINEVENTHOOK, 3> newWindowHooks_{};
     ScopedKernelHandle process_;
     bool changed_ = false;
 };

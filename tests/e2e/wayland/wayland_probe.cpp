@@ -40,6 +40,14 @@ int Watch(WaylandWindowSystem& windows, WindowHandle window) {
 
 }  // namespace
 
+// The first toplevel that bears the title by the program's rule, the program's own windows
+// included: the tests look for them too.
+WindowHandle FindListed(WaylandWindowSystem& windows, const char* title) {
+    for (const dunmoral::ListedWindow& window : windows.TopLevelWindows())
+        if (dunmoral::TitleMatches(title, window.title)) return window.handle;
+    return dunmoral::NoWindow;
+}
+
 int main(int argc, char** argv) {
     WaylandWindowSystem::Availability availability{};
     auto windows = WaylandWindowSystem::Open(availability);
@@ -49,22 +57,20 @@ int main(int argc, char** argv) {
     }
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "find" && argc == 3) {
-        std::printf("%u\n", dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]));
+        std::printf("%u\n", FindListed(*windows, argv[2]));
     } else if (command == "title" && argc == 3) {
-        std::printf("%s\n",
-                    dunmoral::CutTitle(windows->WindowTitle(
-                                           dunmoral::zusatz::FindWindowByTitle(*windows, argv[2])))
-                        .c_str());
+        std::printf(
+            "%s\n",
+            dunmoral::CutTitle(windows->WindowTitle(FindListed(*windows, argv[2]))).c_str());
     } else if (command == "foreground" && argc == 2) {
         std::printf("%s\n", windows->WindowTitle(windows->ForegroundWindow()).c_str());
     } else if (command == "await" && argc == 3) {
         std::printf("ready\n");
         std::fflush(stdout);
-        while (dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]) == dunmoral::NoWindow)
-            usleep(1000);
+        while (FindListed(*windows, argv[2]) == dunmoral::NoWindow) usleep(1000);
         std::printf("found\n");
     } else if (command == "watch" && argc == 3) {
-        return Watch(*windows, dunmoral::zusatz::FindWindowByTitle(*windows, argv[2]));
+        return Watch(*windows, FindListed(*windows, argv[2]));
     } else {
         return 2;
     }
