@@ -35,6 +35,13 @@ struct Harness {
         form->ReadParam();
     }
     void StartInteractive() { Start(Args{"dunmoral"}); }
+    // A batch start: the options, then the title.
+    void StartWithOptions(const Args& options, const std::string& title) {
+        Args args{"dunmoral"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(title);
+        Start(args);
+    }
     void StartWaitingFor(const std::string& title) {
         StartInteractive();
         form->AppName.UserTyped(title);

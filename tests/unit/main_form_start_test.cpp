@@ -125,10 +125,7 @@ TEST(MainForm, TimeLimitsEndTheWaitWithTheirOwnCodes) {
         SCOPED_TRACE(c.name);
         Harness h;
         if (c.windowThere) h.fake.windows.Open("Job");
-        Args args{"dunmoral"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.push_back("Job");
-        h.Start(args);
+        h.StartWithOptions(c.options, "Job");
         int ticks = 0;
         // The first tick comes at once here, as a window event would make it.
         if (c.ticksBeforeEnd == 0 && !h.form->QuitPosted()) h.form->Timer.Tick();
@@ -166,10 +163,7 @@ TEST(MainForm, TheUsersEndOfAWaitAskedForByOptionsIsCancelled) {
         SCOPED_TRACE(c.name);
         Harness h;
         if (c.windowThere) h.fake.windows.Open("Job");
-        Args args{"dunmoral"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        args.push_back("Job");
-        h.Start(args);
+        h.StartWithOptions(c.options, "Job");
         ASSERT_TRUE(h.form->Timer.Enabled());
         if (c.end == End::Cancel) {
             ASSERT_TRUE(h.form->Warten.Enabled()) << "Cancel works while waiting and looking";
