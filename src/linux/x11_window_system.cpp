@@ -403,7 +403,10 @@ bool X11WindowSystem::TakeWatchEvents() {
 
 bool X11WindowSystem::ShowsNewWindow(const XEvent& event) const {
     if (!watchingNewWindows_) return false;
+    // Without a window manager the root's children come and go themselves.
     if (event.type == MapNotify) return event.xmap.event == root_;
+    if (event.type == UnmapNotify) return event.xunmap.event == root_;
+    if (event.type == DestroyNotify) return event.xdestroywindow.event == root_;
     return event.type == PropertyNotify && event.xproperty.window == root_ &&
            (event.xproperty.atom == atoms_->netClientList ||
             event.xproperty.atom == atoms_->netClientListStacking);

@@ -38,8 +38,8 @@ class X11WindowSystem final : public LinuxWindowSystem {
     WindowHandle ForegroundWindow() override;
     // Selects the window's destruction and property changes on this connection.
     void Watch(WindowHandle window) override;
-    // Selects the root's client list, its children's mapping and every listed client's title on
-    // this connection.
+    // Selects the root's client list, its children's mapping and end, and every listed client's
+    // title on this connection.
     void WatchNewWindows(bool on) override;
     int EventFd() const override;
     bool TakeWatchEvents() override;
