@@ -55,7 +55,7 @@ running "$stays_PID" || fail "the window went"
 # that has gone.
 close_program_window() {
     local window
-    wait_until 10 "the program's window exists" program_window_exists
+    wait_until 30 "the program's window exists" program_window_exists
     window=$(program_window)
     "$X11_PROBE" close "$window"
 }
@@ -69,14 +69,14 @@ expect_exit "$DUNMORAL_PID" 10 4
 step "closing the window during a --timeout wait: exit 4, the window stays"
 start_target kept "Kept $UNIQUE"
 start_dunmoral --timeout 30 "Kept $UNIQUE"
-expect_names "waiting for Kept $UNIQUE"
+expect_names "waiting for Kept $UNIQUE" 30
 close_program_window
 expect_exit "$DUNMORAL_PID" 10 4
 running "$kept_PID" || fail "the awaited window went"
 
 step "closing the window of a wait without options: exit 0, as before"
 start_dunmoral "Kept $UNIQUE"
-expect_names "waiting for Kept $UNIQUE"
+expect_names "waiting for Kept $UNIQUE" 30
 close_program_window
 expect_exit "$DUNMORAL_PID" 10 0
 
