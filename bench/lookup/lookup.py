@@ -156,7 +156,7 @@ def verdicts(results):
             continue
         for case in COMPARED:
             value = ratio(samples, case)
-            lines.append(verdict(setting, f'{CASES[case]} {value:.2f} × exact <= {RATIO_LIMIT}',
+            lines.append(verdict(setting, f'{CASES[case]} {value:.3f} × exact <= {RATIO_LIMIT}',
                                  value <= RATIO_LIMIT))
     return lines
 
