@@ -107,6 +107,21 @@ void PrintCalls(WindowSystem& windows, const LookupCase& c, const WindowMatcher&
                 n.ownChecks);
 }
 
+// Times one lookup into `times` (a warm-up lookup is not kept); false when it found the wrong
+// windows.
+template <typename LookUp>
+bool TimeOnce(LookUp lookUp, bool keep, std::vector<double>& times) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!lookUp()) return false;
+    if (keep) times.push_back(Microseconds(std::chrono::steady_clock::now() - start));
+    return true;
+}
+
+bool WrongWindows(const char* name) {
+    std::fprintf(stderr, "lookup_bench: %s found the wrong windows\n", name);
+    return false;
+}
+
 // Times `samples` lookups of every case, interleaved; false when a lookup found the wrong thing.
 bool Measure(WindowSystem& windows, const Expected& expected, std::uint32_t targetProcess,
              int samples, PipelinedTitles* floor) {
@@ -114,7 +129,9 @@ bool Measure(WindowSystem& windows, const Expected& expected, std::uint32_t targ
     std::vector<WindowMatcher> matchers;
     for (const LookupCase& c : cases) {
         std::string reason;
-        matchers.push_back(*WindowMatcher::Make(c.criteria, reason));
+        auto matcher = WindowMatcher::Make(c.criteria, reason);
+        if (!matcher) return WrongWindows(c.name);
+        matchers.push_back(std::move(*matcher));
         PrintCalls(windows, c, matchers.back(), expected);
     }
     std::vector<std::uint32_t> handles;
@@ -122,23 +139,16 @@ bool Measure(WindowSystem& windows, const Expected& expected, std::uint32_t targ
 
     std::vector<std::vector<double>> times(cases.size() + 1);
     for (int round = -WarmUpLookups; round < samples; ++round) {
+        const bool keep = round >= 0;
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!LookUpOnce(windows, cases[i].work, matchers[i], expected)) {
-                std::fprintf(stderr, "lookup_bench: %s found the wrong windows\n", cases[i].name);
-                return false;
-            }
-            if (round >= 0)
-                times[i].push_back(Microseconds(std::chrono::steady_clock::now() - start));
+            const auto lookUp = [&] {
+                return LookUpOnce(windows, cases[i].work, matchers[i], expected);
+            };
+            if (!TimeOnce(lookUp, keep, times[i])) return WrongWindows(cases[i].name);
         }
-        if (!floor) continue;
-        const auto start = std::chrono::steady_clock::now();
-        if (floor->Read(handles) != expected.count) {
-            std::fprintf(stderr, "lookup_bench: the pipelined read missed titles\n");
-            return false;
-        }
-        if (round >= 0)
-            times.back().push_back(Microseconds(std::chrono::steady_clock::now() - start));
+        const auto readTitles = [&] { return floor->Read(handles) == expected.count; };
+        if (floor && !TimeOnce(readTitles, keep, times.back()))
+            return WrongWindows("the pipelined read");
     }
     for (std::size_t i = 0; i < cases.size(); ++i) PrintSamples(cases[i].name, times[i]);
     if (floor) PrintSamples("pipelined", times.back());
