@@ -32,10 +32,10 @@ CASES = {
 }
 COMPARED = ['prefix', 'substring', 'regex', 'class', 'pid', 'lines']
 
-METHOD = '''Each lookup is one call of the core's `FindWindow` (for `--list`: `FindWindows` and
-`WindowLine` for every window found), timed with the monotonic clock around the call, through
-the X11 service on its own connection, which reads the window list and every title anew each
-time. {windows} top-level windows of one fixture process, each with a title, `WM_CLASS` and
+METHOD = '''Each lookup is what the program does at every check: the core's `WindowMatcher::Make`
+over the criteria (a pattern is compiled), then `FindWindow` (for `--list`: `FindWindows` and
+`WindowLine` for every window found), timed with the monotonic clock, through the X11 service on
+its own connection, which reads the window list and every title anew each time. {windows} top-level windows of one fixture process, each with a title, `WM_CLASS` and
 `_NET_WM_PID`: the target `notes.txt - Mousepad` (class `Mousepad`) is listed last, the worst
 case; the others (`notes-001.txt - Mousepad` and so on, class `Editor`) are matched by none of
 the queries. The cases take turns, lookup by lookup, after {warm} lookups each to warm up; a

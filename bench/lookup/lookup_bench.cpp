@@ -71,16 +71,19 @@ struct Expected {
     std::size_t count;
 };
 
-bool LookUpOnce(WindowSystem& windows, Work work, const WindowMatcher& matcher,
-                const Expected& expected) {
-    switch (work) {
+// One lookup as the program makes it at every check: the criteria made ready, then applied.
+bool LookUpOnce(WindowSystem& windows, const LookupCase& c, const Expected& expected) {
+    std::string reason;
+    const std::optional<WindowMatcher> matcher = WindowMatcher::Make(c.criteria, reason);
+    if (!matcher) return false;
+    switch (c.work) {
         case Work::List:
             return windows.TopLevelWindows().size() == expected.count;
         case Work::Find:
-            return FindWindow(windows, matcher) == expected.target;
+            return FindWindow(windows, *matcher) == expected.target;
         case Work::Lines: {
             std::string text;
-            const std::vector<ListedWindow> found = FindWindows(windows, matcher);
+            const std::vector<ListedWindow> found = FindWindows(windows, *matcher);
             for (const ListedWindow& window : found) text += WindowLine(windows, window);
             return found.size() == expected.count && !text.empty();
         }
@@ -98,10 +101,9 @@ void PrintSamples(const char* name, const std::vector<double>& samples) {
     std::printf("\n");
 }
 
-void PrintCalls(WindowSystem& windows, const LookupCase& c, const WindowMatcher& matcher,
-                const Expected& expected) {
+void PrintCalls(WindowSystem& windows, const LookupCase& c, const Expected& expected) {
     CountingWindows counting(windows);
-    LookUpOnce(counting, c.work, matcher, expected);
+    LookUpOnce(counting, c, expected);
     const CountingWindows::Counts& n = counting.Taken();
     std::printf("calls %s %zu %zu %zu %zu\n", c.name, n.lists, n.classReads, n.processReads,
                 n.ownChecks);
@@ -126,14 +128,7 @@ bool WrongWindows(const char* name) {
 bool Measure(WindowSystem& windows, const Expected& expected, std::uint32_t targetProcess,
              int samples, PipelinedTitles* floor) {
     const std::vector<LookupCase> cases = Cases(targetProcess);
-    std::vector<WindowMatcher> matchers;
-    for (const LookupCase& c : cases) {
-        std::string reason;
-        auto matcher = WindowMatcher::Make(c.criteria, reason);
-        if (!matcher) return WrongWindows(c.name);
-        matchers.push_back(std::move(*matcher));
-        PrintCalls(windows, c, matchers.back(), expected);
-    }
+    for (const LookupCase& c : cases) PrintCalls(windows, c, expected);
     std::vector<std::uint32_t> handles;
     for (const ListedWindow& window : windows.TopLevelWindows()) handles.push_back(window.handle);
 
@@ -141,9 +136,7 @@ bool Measure(WindowSystem& windows, const Expected& expected, std::uint32_t targ
     for (int round = -WarmUpLookups; round < samples; ++round) {
         const bool keep = round >= 0;
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            const auto lookUp = [&] {
-                return LookUpOnce(windows, cases[i].work, matchers[i], expected);
-            };
+            const auto lookUp = [&] { return LookUpOnce(windows, cases[i], expected); };
             if (!TimeOnce(lookUp, keep, times[i])) return WrongWindows(cases[i].name);
         }
         const auto readTitles = [&] { return floor->Read(handles) == expected.count; };
