@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <string_view>
 #include <variant>
 
 #include "build_config.h"
@@ -113,10 +114,12 @@ constexpr OptionSpec Options[] = {
 };
 
 const OptionSpec* FindOption(const std::string& name, bool windowsForms) {
+    // The Windows form of "--name" is "/name".
+    const bool slashed = windowsForms && name.size() > 1 && name[0] == '/';
     for (const OptionSpec& option : Options) {
-        const std::string longName = option.longName;
+        const std::string_view longName = option.longName;
         if (name == option.shortName || name == longName ||
-            (windowsForms && name == "/" + longName.substr(2)))
+            (slashed && std::string_view(name).substr(1) == longName.substr(2)))
             return &option;
     }
     return nullptr;
