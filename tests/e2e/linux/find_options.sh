@@ -158,7 +158,7 @@ check_all() {
         "All two $UNIQUE") shown=two kept=one ;;
         *) fail "the program's window shows \"$(shown_title)\"" ;;
     esac
-    local shown_pid=${shown}_PID shown_id=${shown}_ID kept_pid=${kept}_PID kept_id=${kept}_ID
+    local shown_pid=${shown}_PID kept_pid=${kept}_PID kept_id=${kept}_ID
     if [ "$closed_first" = shown ]; then
         kill -TERM "${!shown_pid}"
         expect_names "waiting for All $kept $UNIQUE"
@@ -166,6 +166,8 @@ check_all() {
         kill -TERM "${!kept_pid}"
         wait_until 5 "the window is gone" eval "! xwininfo -id ${!kept_id}"
     fi
+    # The X server often hands the third window the id of the one just closed: a new window all
+    # the same, printed as such.
     start_target three --class "All$UNIQUE" "All three $UNIQUE"
     THREE=$(line "$three_ID" "$three_PID" "All$UNIQUE" "All three $UNIQUE")
     wait_until 10 "the third window printed" printed_are "$ONE" "$TWO" "$THREE"
