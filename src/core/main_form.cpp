@@ -212,11 +212,18 @@ void TMainForm::ListWindows(const WindowCriteria& criteria) {
     PostQuit(windows.empty() ? ExitNoneListed : ExitDone);
 }
 
+// --all: the windows the wait follows, those that match and bear a title (an empty title
+// counts as gone, as ever).
+std::vector<ListedWindow> TMainForm::FollowedWindows() {
+    std::vector<ListedWindow> matches = Matches(criteria_);
+    std::erase_if(matches, [](const ListedWindow& window) { return window.title.empty(); });
+    return matches;
+}
+
 // --all: the wait goes on while any window matches; the first of them, kept while it matches,
 // is the one shown. Its title, or empty when none is left.
 std::string TMainForm::FollowMatches() {
-    std::vector<ListedWindow> matches = Matches(criteria_);
-    std::erase_if(matches, [](const ListedWindow& window) { return window.title.empty(); });
+    std::vector<ListedWindow> matches = FollowedWindows();
     if (matches.empty()) return {};
     PrintWindows(matches);
     auto shown = std::find_if(matches.begin(), matches.end(),
@@ -233,18 +240,24 @@ std::string TMainForm::FollowMatches() {
 void TMainForm::PrintWaitedFor() {
     if (!printWindows_) return;
     if (waitForAll_) {
-        PrintWindows(Matches(criteria_));
+        PrintWindows(FollowedWindows());
     } else {
         PrintWindows({{TargetHandle, services_.windows.WindowTitle(TargetHandle)}});
     }
 }
 
+// `windows` are all that the wait follows now. One that has left them is forgotten: a window
+// system hands the id of a closed window to a new one (X11 does within moments), and that one
+// is printed as the wait takes it on.
 void TMainForm::PrintWindows(const std::vector<ListedWindow>& windows) {
     if (!printWindows_) return;
+    std::set<WindowHandle> following;
     for (const ListedWindow& window : windows) {
-        if (printed_.insert(window.handle).second)
+        if (!printed_.contains(window.handle))
             services_.console.WriteOut(WindowLine(services_.windows, window));
+        following.insert(window.handle);
     }
+    printed_ = std::move(following);
 }
 
 void TMainForm::CloseByUser() {

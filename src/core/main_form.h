@@ -104,6 +104,7 @@ class TMainForm : public TForm {
     std::vector<ListedWindow> Matches(const WindowCriteria& criteria);
     bool CriteriaUsable(const WindowCriteria& criteria);
     void ListWindows(const WindowCriteria& criteria);
+    std::vector<ListedWindow> FollowedWindows();
     std::string FollowMatches();
     void PrintWaitedFor();
     void PrintWindows(const std::vector<ListedWindow>& windows);
@@ -119,9 +120,9 @@ class TMainForm : public TForm {
     bool waitFromOptions_ = false;
     // How the field's title finds its window: the whole title, unless options say otherwise.
     WindowCriteria criteria_;
-    bool waitForAll_ = false;    // --all: until no window matches any more
-    bool printWindows_ = false;  // --print: each window waited for, once
-    std::set<WindowHandle> printed_;
+    bool waitForAll_ = false;         // --all: until no window matches any more
+    bool printWindows_ = false;       // --print: each window waited for, once
+    std::set<WindowHandle> printed_;  // the windows printed that the wait still follows
     // Limits of a batch start's options, in the clock's milliseconds.
     std::optional<std::int64_t> appearDeadline_;  // set while the window is looked for
     std::optional<std::int64_t> timeoutDeadline_;

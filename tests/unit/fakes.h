@@ -28,6 +28,8 @@ class FakeWindowSystem : public WindowSystem {
     }
     void Retitle(WindowHandle window, const std::string& title) { titles_[window] = title; }
     void Close(WindowHandle window) { titles_.erase(window); }
+    // A new window under the id of one that has closed, as window systems hand ids out again.
+    void Reopen(WindowHandle window, const std::string& title) { titles_[window] = title; }
     void SetForeground(WindowHandle window) { foreground_ = window; }
 
     std::vector<ListedWindow> TopLevelWindows() override {

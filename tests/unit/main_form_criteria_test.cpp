@@ -104,6 +104,28 @@ TEST(MainForm, PrintNamesEachWindowWaitedForOnce) {
     h.fake.windows.Close(todo);
     h.form->Timer.Tick();
     EXPECT_FALSE(h.form->QuitPosted());
+    h.fake.windows.Reopen(todo, "todo 3");
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.fake.console.out,
+              "0x00000101\t-\t\ttodo.txt - Mousepad\n0x00000102\t-\t\ttodo 2\n"
+              "0x00000101\t-\t\ttodo 3\n")
+        << "a new window under a closed one's id is a window waited for too";
+}
+
+TEST(MainForm, PrintLeavesOutUntitledWindowsThatTheWaitIgnores) {
+    Harness h;
+    const WindowHandle titled = h.fake.windows.Open("notes.txt - Mousepad");
+    const WindowHandle untitled = h.fake.windows.Open("");
+    h.fake.windows.classes[titled] = h.fake.windows.classes[untitled] = {"mousepad"};
+    h.Start(Args{"dunmoral", "--print", "--all", "--class", "mousepad"});
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.fake.console.out, "0x00000100\t-\tmousepad\tnotes.txt - Mousepad\n");
+    h.fake.windows.Retitle(untitled, "todo.txt - Mousepad");
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.fake.console.out,
+              "0x00000100\t-\tmousepad\tnotes.txt - Mousepad\n"
+              "0x00000101\t-\tmousepad\ttodo.txt - Mousepad\n")
+        << "printed once it bears a title, and only then";
 }
 
 TEST(MainForm, AProcessIdWhereTheSessionTellsNoneIsAFault) {

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# Finding windows the way scripts know them, against real windows: the match modes, letter case,
+# the class (either part of WM_CLASS) and the process, --all with windows closing and appearing
+# during the wait, --list and --print lines, and the program's own window never found. With
+# --wm under openbox, else on a bare X server.
+source "$(dirname "$0")/lib.sh"
+
+# line ID PID CLASS TITLE: a window as --list and --print show it (ID in decimal, as the fixture
+# prints it).
+line() { printf '0x%08x\t%s\t%s\t%s' "$1" "$2" "$3" "$4"; }
+
+# start_printing ARGUMENTS...: the program in the background, its standard output apart in
+# printed.out; sets DUNMORAL_PID.
+start_printing() {
+    "$DUNMORAL" "$@" >"$WORK/printed.out" 2>"$WORK/dunmoral.log" &
+    DUNMORAL_PID=$!
+    started "$DUNMORAL_PID"
+}
+
+# printed_are LINES...: the program printed these lines, in any order, each once.
+printed_are() {
+    [ "$(sort "$WORK/printed.out")" = "$(printf '%s\n' "$@" | sort)" ]
+}
+
+# list_gives CODE EXPECTED ARGUMENTS...: dunmoral --list ARGUMENTS ends with CODE and prints
+# EXPECTED (lines in any order), nothing on standard error.
+list_gives() {
+    local expected_code=$1 expected=$2 code=0
+    shift 2
+    "$DUNMORAL" --list "$@" >"$WORK/list.out" 2>"$WORK/list.err" || code=$?
+    [ "$code" -eq "$expected_code" ] || fail "--list $*: exit code $code, expected $expected_code"
+    [ "$(sort "$WORK/list.out")" = "$(sort <<<"$expected" | sed '/^$/d')" ] ||
+        fail "--list $*: printed \"$(cat "$WORK/list.out")\", expected \"$expected\""
+    [ ! -s "$WORK/list.err" ] || fail "--list $*: standard error reads: $(cat "$WORK/list.err")"
+}
+
+step "a pattern that is none: exit 1 with one line, before any display is opened"
+for pattern in "(" "[abc" "*x" "a{3,2}" "x)" 'ends\'; do
+    for request in --all --list; do
+        code=0
+        env -u DISPLAY -u WAYLAND_DISPLAY "$DUNMORAL" "$request" -m regex "$pattern" \
+            >"$WORK/out" 2>"$WORK/err" || code=$?
+        [ "$code" -eq 1 ] || fail "$request pattern $pattern: exit code $code"
+        [ ! -s "$WORK/out" ] || fail "$request pattern $pattern: printed $(cat "$WORK/out")"
+        [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "the pattern is not valid" "$WORK/err" ||
+            fail "$request pattern $pattern: standard error reads: $(cat "$WORK/err")"
+    done
+done
+
+start_x
+[ "${1:-}" = --wm ] && start_wm
+
+step "waits by part of the title, by pattern, by class and by process end with 0 when it closes"
+# check_wait TITLE ARGUMENTS...: a window of the class Case<unique> is found by ARGUMENTS and
+# followed until it closes.
+check_wait() {
+    local title=$1
+    shift
+    start_target waited --class "Case$UNIQUE" "$title"
+    start_dunmoral "$@"
+    expect_names "waiting for $title"
+    kill -TERM "$waited_PID"
+    expect_exit "$DUNMORAL_PID" 5 0
+}
+TITLE="Report 2026.txt - Editor $UNIQUE"
+check_wait "$TITLE" -m substring "2026.TXT - editor"
+check_wait "$TITLE" --match prefix "report 2026"
+check_wait "$TITLE" --match=regex "^Report [0-9]{4}\.txt - .* $UNIQUE\$"
+check_wait "$TITLE" --case-sensitive -m prefix "Report 2026"
+check_wait "$TITLE" --class "case$UNIQUE"
+check_wait "$TITLE" --class target -m prefix "Report 2026"
+start_target pid "Process $UNIQUE"
+start_dunmoral --pid "$pid_PID"
+expect_names "waiting for Process $UNIQUE"
+kill -TERM "$pid_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+
+step "--list: one line a window, or exit 2 and nothing when no window matches"
+start_target listed --class "Listed$UNIQUE" "Listed - Editor $UNIQUE"
+start_target bare --no-pid "No process $UNIQUE"
+LISTED=$(line "$listed_ID" "$listed_PID" "Listed$UNIQUE" "Listed - Editor $UNIQUE")
+BARE=$(line "$bare_ID" - DunmoralTarget "No process $UNIQUE")
+list_gives 0 "$LISTED" "Listed - Editor $UNIQUE"
+list_gives 0 "$LISTED" -m regex "editor $UNIQUE\$"
+list_gives 0 "$LISTED" --class "listed$UNIQUE"
+list_gives 0 "$LISTED" --pid "$listed_PID"
+list_gives 0 "$BARE" -m substring "no process"
+list_gives 0 "$LISTED"$'\n'"$BARE" -m regex "$UNIQUE\$"
+list_gives 0 "$LISTED"$'\n'"$BARE" --class TARGET -m substring "$UNIQUE"
+list_gives 0 "$BARE" --class dunmoraltarget -m substring "$UNIQUE"
+list_gives 2 "" --case-sensitive -m substring "listed - editor"
+list_gives 2 "" -m prefix "Editor"
+list_gives 2 "" -m regex "^Editor"
+list_gives 2 "" --class "Listed$UNIQUE" "Listed"
+list_gives 2 "" --class "Other$UNIQUE"
+list_gives 2 "" --pid "$$"
+list_gives 2 "" --pid "$bare_PID"
+# A tab or a line break in a title would break the line: it is shown as U+FFFD.
+start_target tabbed "$(printf 'Tab\there\nnext %s' "$UNIQUE")"
+list_gives 0 "$(line "$tabbed_ID" "$tabbed_PID" DunmoralTarget "Tab�here�next $UNIQUE")" \
+    -m substring "next $UNIQUE"
+kill -TERM "$listed_PID" "$bare_PID" "$tabbed_PID"
+
+step "--print: the window waited for, once, as --list shows it"
+start_target first "Printed one $UNIQUE"
+start_target second "Printed two $UNIQUE"
+start_printing --print -m prefix "Printed"
+wait_until 10 "one window printed" test -s "$WORK/printed.out"
+if printed_are "$(line "$first_ID" "$first_PID" DunmoralTarget "Printed one $UNIQUE")"; then
+    waited=first kept=second
+else
+    printed_are "$(line "$second_ID" "$second_PID" DunmoralTarget "Printed two $UNIQUE")" ||
+        fail "--print printed: $(cat "$WORK/printed.out")"
+    waited=second kept=first
+fi
+waited_pid=${waited}_PID
+kept_pid=${kept}_PID
+kill -TERM "${!waited_pid}"
+# Without --all the wait is over once its window closes, though another one matches.
+expect_exit "$DUNMORAL_PID" 5 0
+[ "$(wc -l <"$WORK/printed.out")" -eq 1 ] || fail "printed: $(cat "$WORK/printed.out")"
+kill -TERM "${!kept_pid}"
+
+step "--print with --appear: the line comes once the window does"
+start_printing --print --appear 30 "Late $UNIQUE"
+expect_names "waiting for Late $UNIQUE"
+[ ! -s "$WORK/printed.out" ] || fail "printed before the window came: $(cat "$WORK/printed.out")"
+start_target late "Late $UNIQUE"
+wait_until 10 "the late window printed" \
+    printed_are "$(line "$late_ID" "$late_PID" DunmoralTarget "Late $UNIQUE")"
+kill -TERM "$late_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+
+# The title the program's window shows after "waiting for ".
+shown_title() {
+    local window
+    window=$(program_window)
+    [ -n "$window" ] || return 1
+    property "$window" _NET_WM_NAME | sed -n 's/^waiting for //p'
+}
+
+# check_all CLOSED_FIRST: --all over two windows of a class, one closed first (the one the
+# program's window shows, or the other one), a third one coming meanwhile; the wait ends only
+# once the last has gone.
+check_all() {
+    local closed_first=$1 shown kept
+    start_target one --class "All$UNIQUE" "All one $UNIQUE"
+    start_target two --class "All$UNIQUE" "All two $UNIQUE"
+    start_target other "All other $UNIQUE"  # another class: never waited for
+    local ONE TWO THREE
+    ONE=$(line "$one_ID" "$one_PID" "All$UNIQUE" "All one $UNIQUE")
+    TWO=$(line "$two_ID" "$two_PID" "All$UNIQUE" "All two $UNIQUE")
+    start_printing --all --print --class "all$UNIQUE"
+    wait_until 10 "both windows printed" printed_are "$ONE" "$TWO"
+    wait_until 10 "the program's window shows one of them" eval '[ -n "$(shown_title)" ]'
+    case $(shown_title) in
+        "All one $UNIQUE") shown=one kept=two ;;
+        "All two $UNIQUE") shown=two kept=one ;;
+        *) fail "the program's window shows \"$(shown_title)\"" ;;
+    esac
+    local shown_pid=${shown}_PID kept_pid=${kept}_PID kept_id=${kept}_ID
+    if [ "$closed_first" = shown ]; then
+        kill -TERM "${!shown_pid}"
+        expect_names "waiting for All $kept $UNIQUE"
+    else
+        kill -TERM "${!kept_pid}"
+        wait_until 5 "the window is gone" eval "! xwininfo -id ${!kept_id}"
+    fi
+    # The X server often hands the third window the id of the one just closed: a new window all
+    # the same, printed as such.
+    start_target three --class "All$UNIQUE" "All three $UNIQUE"
+    THREE=$(line "$three_ID" "$three_PID" "All$UNIQUE" "All three $UNIQUE")
+    wait_until 10 "the third window printed" printed_are "$ONE" "$TWO" "$THREE"
+    running "$DUNMORAL_PID" || fail "the wait ended while windows of the class were open"
+    if [ "$closed_first" = shown ]; then
+        kill -TERM "${!kept_pid}"
+    else
+        kill -TERM "${!shown_pid}"
+    fi
+    expect_names "waiting for All three $UNIQUE"
+    running "$DUNMORAL_PID" || fail "the wait ended while the third window was open"
+    kill -TERM "$three_PID"
+    expect_exit "$DUNMORAL_PID" 5 0
+    printed_are "$ONE" "$TWO" "$THREE" || fail "printed: $(cat "$WORK/printed.out")"
+    running "$other_PID" || fail "the window of another class went"
+    kill -TERM "$other_PID"
+}
+
+step "--all: the window shown closes first, a third comes meanwhile"
+check_all shown
+step "--all: the other window closes first, a third comes meanwhile"
+check_all other
+
+# A second program lists the first one's window: it bears the title looked for, and the first
+# program still never takes it for the window it waits for.
+lists_program_window() {
+    "$DUNMORAL" --list -m substring "Own $UNIQUE" | grep -q "^0x[0-9a-f]*	$DUNMORAL_PID	"
+}
+
+step "the program never finds its own window: --appear with nothing else there ends with 2"
+start_dunmoral --appear 8 -m substring "Own $UNIQUE"
+wait_until 10 "another program sees the window" lists_program_window
+expect_exit "$DUNMORAL_PID" 20 2
+
+step "the program never finds its own window: --all ends when the only other window closes"
+start_target own "Own $UNIQUE"
+start_dunmoral --all -m substring "Own $UNIQUE"
+expect_names "waiting for Own $UNIQUE"
+wait_until 10 "another program sees the window" lists_program_window
+kill -TERM "$own_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+echo PASS
