@@ -18,6 +18,8 @@ namespace {
 // Enough of a title for the 256 characters that tell a title longer than the title buffer,
 // whatever the property's encoding: 4 bytes a character in UTF-8, escapes in COMPOUND_TEXT.
 constexpr long TitleReadBytes = 4096;
+// The instance part of WM_CLASS that the program's windows carry.
+constexpr char OwnClass[] = "dunmoral";
 // Window managers put the client at most a frame or two below the root.
 constexpr int ClientSearchDepth = 3;
 
@@ -305,9 +307,12 @@ std::string X11WindowSystem::WindowTitle(WindowHandle window) {
     return ReadTitle(window, TitleReadBytes).value_or(std::string());
 }
 
-// EWMH: _NET_WM_PID is the process that owns the window (on the machine it names).
+// A window of this process (EWMH: _NET_WM_PID), or of another Dunmoral by its class: two waits
+// for parts of one title would otherwise wait for each other's "waiting for ..." entries.
 bool X11WindowSystem::IsOwnWindow(WindowHandle window) {
-    return WindowProcess(window) == static_cast<std::uint32_t>(getpid());
+    if (WindowProcess(window) == static_cast<std::uint32_t>(getpid())) return true;
+    const std::vector<std::string> classes = WindowClasses(window);
+    return std::find(classes.begin(), classes.end(), OwnClass) != classes.end();
 }
 
 std::optional<std::uint32_t> X11WindowSystem::WindowProcess(WindowHandle window) {

@@ -3,12 +3,12 @@
 #include <stdexcept>
 
 #include "wide_text.h"
+#include "window_system.h"
 
 namespace dunmoral::win32 {
 namespace {
 
 // A wide window class: the caption, the taskbar entry and the controls carry any character.
-constexpr wchar_t ClassName[] = L"DunmoralMainWindow";
 constexpr UINT_PTR WaitTimerId = 1;
 // Posted on deactivation, so that the capture runs after the switch has completed.
 constexpr UINT DeactivatedMessage = WM_APP + 1;
@@ -27,7 +27,7 @@ void RegisterWindowClass(WNDPROC procedure) {
                    GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = ClassName;
+    windowClass.lpszClassName = MainWindowClass;
     if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw std::runtime_error("The window class cannot be registered.");
 }
@@ -47,9 +47,9 @@ MainWindow::MainWindow(TApplication& application, TMainForm& form, Win32Desktop&
     : application_(application), form_(form), desktop_(desktop) {
     RegisterWindowClass(&MainWindow::Procedure);
     const SIZE size = builder_.WindowSize(WindowStyle, 0);
-    const HWND created = CreateWindowExW(0, ClassName, ToWide(form_.Text()).c_str(), WindowStyle,
-                                         MainFormDesign.left, MainFormDesign.top, size.cx, size.cy,
-                                         nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const HWND created = CreateWindowExW(
+        0, MainWindowClass, ToWide(form_.Text()).c_str(), WindowStyle, MainFormDesign.left,
+        MainFormDesign.top, size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!created) throw std::runtime_error("The main window cannot be created.");
     owner_.Reset(created);
     try {

@@ -1,6 +1,7 @@
 #include "window_system.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 #include "wide_text.h"
@@ -55,8 +56,12 @@ std::string Win32WindowSystem::WindowTitle(WindowHandle window) {
     return ReadTitle(ToHwnd(window));
 }
 
+// A window of this process, or another Dunmoral's main window: two waits for parts of one title
+// would otherwise wait for each other's "waiting for ..." entries.
 bool Win32WindowSystem::IsOwnWindow(WindowHandle window) {
-    return WindowProcess(window) == GetCurrentProcessId();
+    if (WindowProcess(window) == GetCurrentProcessId()) return true;
+    wchar_t name[256] = {};  // a class name holds at most 256 characters with its end
+    return GetClassNameW(ToHwnd(window), name, 256) > 0 && std::wcscmp(name, MainWindowClass) == 0;
 }
 
 std::vector<std::string> Win32WindowSystem::WindowClasses(WindowHandle window) {

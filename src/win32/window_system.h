@@ -13,6 +13,9 @@ namespace dunmoral::win32 {
 WindowHandle ToWindowHandle(HWND window);
 HWND ToHwnd(WindowHandle window);
 
+// The class of the program's main window, by which another Dunmoral's window is known too.
+inline constexpr wchar_t MainWindowClass[] = L"DunmoralMainWindow";
+
 class Win32WindowSystem : public WindowSystem {
   public:
     std::vector<ListedWindow> TopLevelWindows() override;

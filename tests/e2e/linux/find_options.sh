@@ -191,22 +191,26 @@ check_all shown
 step "--all: the other window closes first, a third comes meanwhile"
 check_all other
 
-# A second program lists the first one's window: it bears the title looked for, and the first
-# program still never takes it for the window it waits for.
-lists_program_window() {
-    "$DUNMORAL" --list -m substring "Own $UNIQUE" | grep -q "^0x[0-9a-f]*	$DUNMORAL_PID	"
+# The program's window bears the title looked for ("waiting for Own ..."), and neither the
+# program nor another Dunmoral ever takes it for a window to wait for: two waits for parts of
+# one title never wait for each other.
+no_dunmoral_lists_it() {
+    local code=0
+    "$DUNMORAL" --list -m substring "Own $UNIQUE" >"$WORK/own.list" || code=$?
+    [ "$code" -eq 2 ] && [ ! -s "$WORK/own.list" ] ||
+        fail "another Dunmoral lists a Dunmoral window (exit $code): $(cat "$WORK/own.list")"
 }
 
 step "the program never finds its own window: --appear with nothing else there ends with 2"
 start_dunmoral --appear 8 -m substring "Own $UNIQUE"
-wait_until 10 "another program sees the window" lists_program_window
+expect_names "waiting for Own $UNIQUE" 30
+no_dunmoral_lists_it
 expect_exit "$DUNMORAL_PID" 20 2
 
 step "the program never finds its own window: --all ends when the only other window closes"
 start_target own "Own $UNIQUE"
 start_dunmoral --all -m substring "Own $UNIQUE"
 expect_names "waiting for Own $UNIQUE"
-wait_until 10 "another program sees the window" lists_program_window
 kill -TERM "$own_PID"
 expect_exit "$DUNMORAL_PID" 5 0
 echo PASS
