@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 
 #include "x11_taskbar_wait.h"
@@ -75,7 +77,16 @@ bool LinuxPlatform::WaitInTaskbarEntry(TApplication& application, TMainForm& for
     }
     form.SetState(WindowState::Normal);
     hooks.place = entry_->FramePlace();
-    hooks.shown = [entry = entry_.get()] { entry->Destroy(); };
+    // Until the window replaces it, the entry is what the user sees: closing it ends the
+    // program as closing the window does (its events are read once the toolkit's loop runs).
+    x11_->SetEventListener([this, &application, &form](const XEvent& event) {
+        if (entry_->Interpret(event) == X11TaskbarEntry::Request::Close)
+            application.Dispatch([&form] { form.CloseByUser(); });
+    });
+    hooks.shown = [this] {
+        x11_->SetEventListener(nullptr);
+        entry_->Destroy();
+    };
     return true;
 }
 
