@@ -102,10 +102,11 @@ void X11TaskbarEntry::SetHints() {
     wmHints.input = True;
     wmHints.initial_state = IconicState;
     XSetWMHints(display_, window_, &wmHints);
-    // Placed by the program, of a fixed size: the window it stands for can be neither resized
-    // nor maximised, and its frame stands where the design puts the toolkit's window's.
+    // Placed as the toolkit places its window (a position of its own, which the window manager
+    // keeps, also when it maps the entry on a restore), of a fixed size: the window it stands
+    // for can be neither resized nor maximised.
     XSizeHints sizeHints{};
-    sizeHints.flags = PPosition | PMinSize | PMaxSize | PWinGravity;
+    sizeHints.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
     sizeHints.min_width = sizeHints.max_width = MainFormDesign.clientWidth;
     sizeHints.min_height = sizeHints.max_height = MainFormDesign.clientHeight;
     sizeHints.win_gravity = NorthWestGravity;
