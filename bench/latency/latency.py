@@ -47,13 +47,24 @@ ENDS = {'destroyed': signal.SIGTERM, 'emptied': signal.SIGUSR2}
 METHOD = '''Exit latency runs from the moment the target window asks for its destruction (or for
 the emptying of its title), as it stamps it on the monotonic clock, to the moment the kernel
 reports the waiter's end. CPU is taken over 1 s of waiting after a settling 0.3 s (all threads,
-and the children it has reaped). Peak RSS is `ru_maxrss`. Start to waiting ends when the
+and the children it has reaped). Peak RSS is the waiter's `VmHWM` after that second (for the
+xdotool loop: its shell's). Start to waiting ends when the
 waiter's taskbar entry reads "waiting for <title>" (dunmoral) or when it reports its first
 check; each waiter starts once the program's own lookup finds the target. Times in ms
 (p50 / p95 / max); a run that ended before its window went, was killed at a deadline or exited
 non-zero gives no figures and is counted. The bare poller is the floor of a 50 ms poll; the
 event waiter (`XSelectInput`, `XNextEvent`) is the limit.
 '''
+
+
+def peak_rss_mb(pid):
+    """The process's peak RSS so far (VmHWM). ru_maxrss would also count the memory of the
+    forked benchmark before the waiter's exec, which hides any waiter smaller than it."""
+    with open(f'/proc/{pid}/status', encoding='ascii') as status:
+        for line in status:
+            if line.startswith('VmHWM:'):
+                return int(line.split()[1]) / 1024
+    return float('nan')
 
 
 class Bench:
@@ -127,6 +138,7 @@ class Bench:
             waiting = time.monotonic_ns()
             time.sleep(SETTLE_SECONDS)
             cpu = measure_cpu([waiter.process.pid], WAIT_SECONDS)[0]
+            rss = peak_rss_mb(waiter.process.pid)
             # The end comes at any point of the waiter's poll interval.
             time.sleep(random.uniform(0, POLL_SECONDS))
             target.send_signal(ENDS[end])
@@ -150,7 +162,7 @@ class Bench:
         return {
             'start': [(waiting - waiter.started) / 1e6],
             'cpu': [cpu],
-            'rss': [waiter.rusage.ru_maxrss / 1024],
+            'rss': [rss],
             end: [(waiter.ended - gone) / 1e6],
         }
 
