@@ -76,7 +76,7 @@ bool LinuxPlatform::WaitInTaskbarEntry(TApplication& application, TMainForm& for
         entry_->Iconify();
     }
     form.SetState(WindowState::Normal);
-    hooks.place = entry_->FramePlace();
+    hooks.place = entry_->RestorePlace();
     // Until the window replaces it, the entry is what the user sees: closing it ends the
     // program as closing the window does (its events are read once the toolkit's loop runs).
     x11_->SetEventListener([this, &application, &form](const XEvent& event) {

@@ -172,6 +172,9 @@ X11TaskbarEntry::Request X11TaskbarEntry::Interpret(const XEvent& event) {
             const bool hidden = IsHidden();
             const bool restored = seenHidden_ && !hidden;
             seenHidden_ = hidden;
+            // The manager may place the window anew as it shows it: the place is the one the
+            // entry had while it was hidden.
+            if (hidden) iconicPlace_ = FramePlace();
             return restored ? Request::Restore : Request::Nothing;
         }
         case ClientMessage:
@@ -192,6 +195,11 @@ void X11TaskbarEntry::Iconify() {
         XUnmapWindow(display_, window_);  // nothing would take the request to iconify
     }
     XFlush(display_);
+}
+
+std::optional<ScreenPoint> X11TaskbarEntry::RestorePlace() {
+    if (window_ == None) return std::nullopt;
+    return iconicPlace_ ? iconicPlace_ : FramePlace();
 }
 
 std::optional<ScreenPoint> X11TaskbarEntry::FramePlace() {

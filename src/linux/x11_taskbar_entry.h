@@ -36,8 +36,9 @@ class X11TaskbarEntry {
     Request Interpret(const _XEvent& event);
     // Back to the taskbar, after a restore that could not show the window.
     void Iconify();
-    // Where the window manager's frame of the entry stands; nullopt once it is gone.
-    std::optional<ScreenPoint> FramePlace();
+    // Where the window manager's frame of the entry stood while it was hidden (else where it
+    // stands now): the place for the window that replaces it; nullopt once it is gone.
+    std::optional<ScreenPoint> RestorePlace();
     void Destroy();
 
   private:
@@ -46,12 +47,14 @@ class X11TaskbarEntry {
     void SetHints();
     void SetTextProperties(unsigned long icccmName, unsigned long netName, const std::string& text);
     bool IsHidden();
+    std::optional<ScreenPoint> FramePlace();
 
     _XDisplay* display_;
     unsigned long window_ = 0;
     int screen_ = 0;
     bool windowManagerRunning_;
     bool seenHidden_ = false;  // the window manager has shown that it reads the hidden state
+    std::optional<ScreenPoint> iconicPlace_;
     struct AtomValues {
         unsigned long wmProtocols, wmDeleteWindow, netWmName, netWmIconName, netWmState,
             netWmStateHidden, netWmPid, netWmIcon, netWmWindowType, netWmWindowTypeNormal,
