@@ -26,13 +26,15 @@ POLL_SECONDS = 0.05
 START_DEADLINE = 10  # seconds for a program to come up or to start waiting
 END_DEADLINE = 5  # seconds for a waiter to end once its window has gone: 100 poll intervals
 
-# The targets; the baselines are the figures of the 50 ms poll alone (bench/results-linux.md
-# at 769dab1: start to waiting p95 156 to 178 ms, CPU 4.4 to 5.6 ms/s).
-EXIT_P95_LIMIT_MS = 10
+# The targets: the minimised wait costs what a bare poller costs (at most twice its memory),
+# is waiting within 20 ms (p95) and ends at most twice as late as the waiter that only listens;
+# it spends no more CPU while waiting than the wait with the toolkit loaded did
+# (bench/results-linux.md at 16d38a0: 4.17 and 4.41 ms/s).
+EXIT_P95_FACTOR = 2
 NOT_FOUND_P95_LIMIT_MS = 25
-START_P95_BASELINE_MS = 178
-CPU_BASELINE_MS_PER_S = 5.6
-RSS_LIMIT_MB = 40
+START_P95_LIMIT_MS = 20
+CPU_BASELINE_MS_PER_S = 4.41
+RSS_FACTOR = 2
 
 # dunmoral: the program as a script starts it; bare: an Xlib program that looks the window up
 # once and reads its title every 50 ms; event: one that looks it up once and sleeps in
@@ -45,13 +47,24 @@ ENDS = {'destroyed': signal.SIGTERM, 'emptied': signal.SIGUSR2}
 METHOD = '''Exit latency runs from the moment the target window asks for its destruction (or for
 the emptying of its title), as it stamps it on the monotonic clock, to the moment the kernel
 reports the waiter's end. CPU is taken over 1 s of waiting after a settling 0.3 s (all threads,
-and the children it has reaped). Peak RSS is `ru_maxrss`. Start to waiting ends when the
+and the children it has reaped). Peak RSS is the waiter's `VmHWM` after that second (for the
+xdotool loop: its shell's). Start to waiting ends when the
 waiter's taskbar entry reads "waiting for <title>" (dunmoral) or when it reports its first
 check; each waiter starts once the program's own lookup finds the target. Times in ms
 (p50 / p95 / max); a run that ended before its window went, was killed at a deadline or exited
 non-zero gives no figures and is counted. The bare poller is the floor of a 50 ms poll; the
 event waiter (`XSelectInput`, `XNextEvent`) is the limit.
 '''
+
+
+def peak_rss_mb(pid):
+    """The process's peak RSS so far (VmHWM). ru_maxrss would also count the memory of the
+    forked benchmark before the waiter's exec, which hides any waiter smaller than it."""
+    with open(f'/proc/{pid}/status', encoding='ascii') as status:
+        for line in status:
+            if line.startswith('VmHWM:'):
+                return int(line.split()[1]) / 1024
+    return float('nan')
 
 
 class Bench:
@@ -125,6 +138,7 @@ class Bench:
             waiting = time.monotonic_ns()
             time.sleep(SETTLE_SECONDS)
             cpu = measure_cpu([waiter.process.pid], WAIT_SECONDS)[0]
+            rss = peak_rss_mb(waiter.process.pid)
             # The end comes at any point of the waiter's poll interval.
             time.sleep(random.uniform(0, POLL_SECONDS))
             target.send_signal(ENDS[end])
@@ -148,7 +162,7 @@ class Bench:
         return {
             'start': [(waiting - waiter.started) / 1e6],
             'cpu': [cpu],
-            'rss': [waiter.rusage.ru_maxrss / 1024],
+            'rss': [rss],
             end: [(waiter.ended - gone) / 1e6],
         }
 
@@ -165,22 +179,31 @@ def row(setting, waiter, s):
             f"{p50_p95(s.get('start'))} | {p50_p95(s.get('notfound'))} | {failure_counts(s)} |")
 
 
-def verdicts(setting, d):
-    p95 = max(quantile(d.get('destroyed', []), 95), quantile(d.get('emptied', []), 95))
+def exit_p95(samples):
+    return max(quantile(samples.get('destroyed', []), 95),
+               quantile(samples.get('emptied', []), 95))
+
+
+def verdicts(setting, samples):
+    d = samples['dunmoral']
+    p95, limit = exit_p95(d), EXIT_P95_FACTOR * exit_p95(samples['event'])
     not_found = quantile(d.get('notfound', []), 95)
     start = quantile(d.get('start', []), 95)
     cpu = statistics.mean(d['cpu']) if d.get('cpu') else float('nan')
     rss = max(d.get('rss', [float('nan')]))
+    rss_limit = RSS_FACTOR * max(samples['bare'].get('rss', [float('nan')]))
     failures = failure_total(d)
     checks = [
-        (f'p95 exit latency {p95:.0f} ms <= {EXIT_P95_LIMIT_MS} ms', p95 <= EXIT_P95_LIMIT_MS),
+        (f'p95 exit latency {p95:.0f} ms <= {limit:.0f} ms ({EXIT_P95_FACTOR}x the event '
+         'waiter\'s)', p95 <= limit),
         (f'p95 exit when not found {not_found:.0f} ms <= {NOT_FOUND_P95_LIMIT_MS} ms',
          not_found <= NOT_FOUND_P95_LIMIT_MS),
-        (f'p95 start to waiting {start:.0f} ms <= {START_P95_BASELINE_MS} ms (the 50 ms poll '
-         'alone: 156 to 178)', start <= START_P95_BASELINE_MS),
-        (f'CPU {cpu:.2f} ms/s <= {CPU_BASELINE_MS_PER_S} ms/s (the 50 ms poll alone: 4.4 to 5.6)',
+        (f'p95 start to waiting {start:.0f} ms <= {START_P95_LIMIT_MS} ms',
+         start <= START_P95_LIMIT_MS),
+        (f'CPU {cpu:.2f} ms/s <= {CPU_BASELINE_MS_PER_S} ms/s (the wait with the toolkit loaded)',
          cpu <= CPU_BASELINE_MS_PER_S),
-        (f'peak RSS {rss:.1f} MB <= {RSS_LIMIT_MB} MB', rss <= RSS_LIMIT_MB),
+        (f'peak RSS {rss:.1f} MB <= {rss_limit:.1f} MB ({RSS_FACTOR}x the bare poller\'s)',
+         rss <= rss_limit),
         (f'runs that ended early, hung or failed: {failures}', failures == 0),
     ]
     return [verdict(setting, text, met) for text, met in checks]
@@ -204,7 +227,7 @@ def report(results, clock, runs, note, errors):
     if errors:
         print('\n'.join(errors) + '\n')
     for setting, samples in results.items():
-        print('\n'.join(verdicts(setting, samples['dunmoral'])))
+        print('\n'.join(verdicts(setting, samples)))
 
 
 def main():

@@ -1,11 +1,46 @@
 // Prints "ready", then "found" as soon as a top-level window bears the title given (checked every
-// millisecond through the program's own window-system service); gives up after 10 seconds.
+// millisecond through the program's own window-system service, and among the root's children,
+// mapped or not: a minimised wait's entry stays unmapped without a window manager); gives up
+// after 10 seconds.
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "window_lookup.h"
 #include "x11_window_system.h"
+
+namespace {
+
+bool HasName(Display* display, Window window, Atom netWmName, const char* title) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+    const bool same =
+        XGetWindowProperty(display, window, netWmName, 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &bytesAfter, &data) == Success &&
+        format == 8 && count == std::strlen(title) && std::memcmp(data, title, count) == 0;
+    if (data) XFree(data);
+    return same;
+}
+
+bool RootChildNamed(Display* display, const char* title) {
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = HasName(display, children[i], netWmName, title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
@@ -14,7 +49,8 @@ int main(int argc, char** argv) {
     std::puts("ready");
     std::fflush(stdout);
     for (int waited = 0; waited < 10000; ++waited) {
-        if (dunmoral::zusatz::FindWindowByTitle(*windows, argv[1]) != dunmoral::NoWindow) {
+        if (dunmoral::zusatz::FindWindowByTitle(*windows, argv[1]) != dunmoral::NoWindow ||
+            RootChildNamed(windows->Connection(), argv[1])) {
             std::puts("found");
             return 0;
         }

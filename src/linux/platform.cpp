@@ -1,7 +1,10 @@
 #include "platform.h"
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 
+#include "x11_taskbar_wait.h"
 #include "x11_window_system.h"
 
 namespace dunmoral::linux_platform {
@@ -21,11 +24,14 @@ PlatformFacts LinuxFacts() {
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv, LinuxWindowSystem& windows,
                              X11WindowSystem* x11)
-    : commandLine_(argc, argv),
+    : programPath_(argc > 0 ? argv[0] : "dunmoral"),
+      commandLine_(argc, argv),
       windows_(windows),
       x11_(x11),
-      toolkit_(argc > 0 ? argv[0] : "dunmoral"),
+      toolkit_(programPath_),
       services_{windows_, commandLine_, toolkit_, toolkit_, clock_, console_} {}
+
+LinuxPlatform::~LinuxPlatform() = default;
 
 brenutil::LocaleFacts LinuxPlatform::RefreshLocale() {
     return RefreshUserLocale();
@@ -35,7 +41,8 @@ PlatformFacts LinuxPlatform::Facts() {
     return LinuxFacts();
 }
 
-// The toolkit is loaded only here, once start-up has decided that there is a window.
+// The toolkit is loaded only here, once start-up has decided that there is a window, and a
+// minimised batch wait on X11 loads it only when the user restores the wait's taskbar entry.
 void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
     X11Hooks x11;
     // X11 keeps a taskbar text apart from the title; on Wayland the taskbar shows the title.
@@ -45,7 +52,42 @@ void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
         };
         x11.reinstallErrorHandlers = &X11WindowSystem::InstallErrorHandlers;
     }
+    // Only an X11 session: in a Wayland one, X11 is the lookup's and not the taskbar's.
+    const bool x11Session = x11_ && static_cast<LinuxWindowSystem*>(x11_) == &windows_;
+    if (x11Session && form.State() == WindowState::Minimized &&
+        !WaitInTaskbarEntry(application, form, x11))
+        return;
     toolkit_.Run(application, form, windows_, x11);
+}
+
+bool LinuxPlatform::WaitInTaskbarEntry(TApplication& application, TMainForm& form,
+                                       X11Hooks& hooks) {
+    entry_ = std::make_unique<X11TaskbarEntry>(x11_->Connection(), x11_->WindowManagerRunning(),
+                                               programPath_, form.Text(), application.Text());
+    for (;;) {
+        if (RunTaskbarWait(application, form, *x11_, *entry_) == TaskbarWaitEnd::Quit) return false;
+        std::string failure;
+        if (toolkit_.TryLoad(failure)) break;
+        // Nobody asked to end the wait: it goes on in the entry, back in the taskbar.
+        std::fprintf(stderr,
+                     "dunmoral: cannot show the window, the wait goes on (cannot load the "
+                     "window toolkit: %s)\n",
+                     failure.c_str());
+        entry_->Iconify();
+    }
+    form.SetState(WindowState::Normal);
+    hooks.place = entry_->RestorePlace();
+    // Until the window replaces it, the entry is what the user sees: closing it ends the
+    // program as closing the window does (its events are read once the toolkit's loop runs).
+    x11_->SetEventListener([this, &application, &form](const XEvent& event) {
+        if (entry_->Interpret(event) == X11TaskbarEntry::Request::Close)
+            application.Dispatch([&form] { form.CloseByUser(); });
+    });
+    hooks.shown = [this] {
+        x11_->SetEventListener(nullptr);
+        entry_->Destroy();
+    };
+    return true;
 }
 
 }  // namespace dunmoral::linux_platform

@@ -2,12 +2,15 @@
 // the window.
 #pragma once
 
+#include <memory>
+
 #include "clock.h"
 #include "command_line_source.h"
 #include "startup.h"
 #include "toolkit_loader.h"
 #include "user_locale.h"
 #include "window_system.h"
+#include "x11_taskbar_entry.h"
 
 namespace dunmoral::linux_platform {
 
@@ -26,6 +29,9 @@ class LinuxPlatform final : public Platform {
   public:
     // `x11` is the X11 service when it is the one in use, else null.
     LinuxPlatform(int argc, char** argv, LinuxWindowSystem& windows, X11WindowSystem* x11);
+    ~LinuxPlatform() override;
+    LinuxPlatform(const LinuxPlatform&) = delete;
+    LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     brenutil::LocaleFacts RefreshLocale() override;
     Services& GetServices() override { return services_; }
@@ -33,6 +39,11 @@ class LinuxPlatform final : public Platform {
     void Run(TApplication& application, TMainForm& form) override;
 
   private:
+    // The minimised batch wait in a taskbar entry of its own, without the toolkit; true once
+    // the user has restored it and the toolkit can show the window where the entry stood.
+    bool WaitInTaskbarEntry(TApplication& application, TMainForm& form, X11Hooks& hooks);
+
+    const char* programPath_;
     ArgvCommandLine commandLine_;
     LinuxWindowSystem& windows_;
     X11WindowSystem* x11_;
@@ -40,6 +51,7 @@ class LinuxPlatform final : public Platform {
     LocalClock clock_;
     StandardStreams console_;
     Services services_;
+    std::unique_ptr<X11TaskbarEntry> entry_;
 };
 
 }  // namespace dunmoral::linux_platform

@@ -1,6 +1,7 @@
 // The module's side of the toolkit: the Qt window, its desktop services and libcurl.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <memory>
 
 #include "desktop.h"
@@ -33,7 +34,9 @@ class QtToolkit final : public Toolkit {
                                                x11Window ? x11.setIconName : IconNameSetter());
         desktop_.SetMainWindow(window_.get());
         desktop_.PostPendingQuit();
+        if (x11.place) window_->move(x11.place->x, x11.place->y);
         window_->ShowAsDesigned();
+        if (x11.shown) QMetaObject::invokeMethod(window_.get(), x11.shown, Qt::QueuedConnection);
         QApplication::exec();
     }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "main_form.h"
 #include "services.h"
 #include "window_system.h"
+#include "x11_taskbar_entry.h"
 
 namespace dunmoral::linux_platform {
 
@@ -21,6 +23,11 @@ struct X11Hooks {
     IconNameSetter setIconName;  // used only where the window is an X11 one
     // The program's Xlib handlers, put back over the ones the toolkit set at its start.
     void (*reinstallErrorHandlers)() = nullptr;
+    // Where the window's frame goes, when the user restored the batch wait's taskbar entry
+    // there; unset: where the design puts it.
+    std::optional<ScreenPoint> place;
+    // Called from the loop once the window is shown (the taskbar entry then goes).
+    std::function<void()> shown;
 };
 
 class Toolkit {

@@ -17,25 +17,36 @@ namespace {
 }  // namespace
 
 Toolkit& ToolkitLoader::Load() {
-    if (toolkit_) return *toolkit_;
+    std::string failure;
+    if (Toolkit* toolkit = TryLoad(failure)) return *toolkit;
+    CannotLoad(failure);
+}
+
+Toolkit* ToolkitLoader::TryLoad(std::string& failure) {
+    if (toolkit_) return toolkit_;
     const auto candidates =
         ToolkitModuleCandidates(RunningProgramPath(), DUNMORAL_MODULE_DIR_FROM_BIN);
-    if (candidates.empty())
-        CannotLoad("cannot tell the program's own folder: /proc/self/exe is unreadable");
-    std::string failures;
+    if (candidates.empty()) {
+        failure = "cannot tell the program's own folder: /proc/self/exe is unreadable";
+        return nullptr;
+    }
+    failure.clear();
     for (const std::string& candidate : candidates) {
         // Never unloaded: the process ends with the toolkit in place.
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            failures += (failures.empty() ? "" : "; ") + std::string(dlerror());
+            failure += (failure.empty() ? "" : "; ") + std::string(dlerror());
             continue;
         }
         auto create = reinterpret_cast<CreateToolkitFunction>(dlsym(module, CreateToolkitSymbol));
-        if (!create) CannotLoad(candidate + " has no entry");
+        if (!create) {
+            failure = candidate + " has no entry";
+            return nullptr;
+        }
         toolkit_ = create(programPath_);
-        return *toolkit_;
+        return toolkit_;
     }
-    CannotLoad(failures);
+    return nullptr;
 }
 
 bool ToolkitLoader::OpenUrl(const std::string& url) {

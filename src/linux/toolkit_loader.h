@@ -16,6 +16,8 @@ class ToolkitLoader final : public Desktop, public HttpClient {
 
     // The toolkit, loaded now if it is not yet; on failure the program ends with exit code 1.
     Toolkit& Load();
+    // The same without ending the program: null, and why in `failure`, when it cannot load.
+    Toolkit* TryLoad(std::string& failure);
 
     bool OpenUrl(const std::string& url) override;
     void ShowMessageBox(const std::string& message, const std::string& caption,

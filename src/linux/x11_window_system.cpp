@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "fatal_exit.h"
@@ -398,6 +399,7 @@ bool X11WindowSystem::TakeWatchEvents() {
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (eventListener_) eventListener_(event);
         const bool newWindow = ShowsNewWindow(event);
         listChanged = listChanged || newWindow;
         changed = EndsOrRetitlesWatched(event) || newWindow || RenamesListed(event) || changed;
@@ -432,6 +434,19 @@ bool X11WindowSystem::EndsOrRetitlesWatched(const XEvent& event) const {
     if (event.type == DestroyNotify) return event.xdestroywindow.window == watched_;
     return event.type == PropertyNotify && event.xproperty.window == watched_ &&
            IsTitle(event.xproperty.atom);
+}
+
+bool X11WindowSystem::WindowManagerRunning() {
+    // ICCCM: a window manager owns WM_S<screen>; EWMH: it announces itself with a check window.
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(display_));
+    const Atom atom = XInternAtom(display_, selection.c_str(), False);
+    if (XGetSelectionOwner(display_, atom) != None) return true;
+    const auto check = ReadWindowList(root_, atoms_->netSupportingWmCheck);
+    return !check.empty() && ReadWindowList(check[0], atoms_->netSupportingWmCheck) == check;
+}
+
+void X11WindowSystem::SetEventListener(std::function<void(const _XEvent&)> listener) {
+    eventListener_ = std::move(listener);
 }
 
 void X11WindowSystem::SetIconName(WindowHandle window, const std::string& name) {

@@ -1,6 +1,7 @@
 // The window manager's view of top-level windows over Xlib and EWMH, on a connection of its own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -47,6 +48,13 @@ class X11WindowSystem final : public LinuxWindowSystem {
     // Sets WM_ICON_NAME, the taskbar text of older window managers, which the toolkit leaves unset.
     void SetIconName(WindowHandle window, const std::string& name);
 
+    // The connection, for a window of the program's own on it (the batch wait's taskbar entry).
+    _XDisplay* Connection() const { return display_; }
+    // A window manager runs: it owns the screen's manager selection or announces itself.
+    bool WindowManagerRunning();
+    // Every event that TakeWatchEvents reads is also handed to `listener` (empty: none).
+    void SetEventListener(std::function<void(const _XEvent&)> listener);
+
   private:
     struct Atoms;  // the atoms that the service uses, interned once
     X11WindowSystem(_XDisplay* display, std::unique_ptr<Atoms> atoms);
@@ -80,6 +88,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     bool watchedChanged_ = false;  // seen before the loop could read it (gone at the start)
     bool watchingNewWindows_ = false;
     std::set<unsigned long> renameWatched_;  // clients whose title changes wake a search
+    std::function<void(const _XEvent&)> eventListener_;
 };
 
 }  // namespace dunmoral::linux_platform

@@ -53,8 +53,9 @@ start_target second "Second target $UNIQUE"
 start_dunmoral "Second target $UNIQUE"
 expect_names "waiting for Second target $UNIQUE"
 wait_until 5 "the program is iconic" is_iconic
-activate_program
-wait_until 5 "the window is shown" is_viewable
+# The entry is replaced by the toolkit's window, which takes the focus once shown.
+xdotool windowactivate "$(program_window)"
+wait_until 10 "the window is shown and active" is_active_and_viewable
 xdotool key alt+F4
 expect_exit "$DUNMORAL_PID" 5 0
 running "$second_PID" || fail "the target went with the program"

@@ -171,6 +171,10 @@ is_viewable() {
     [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable'
 }
 
+is_active_and_viewable() {
+    is_viewable && [ "$(xdotool getactivewindow 2>/dev/null)" = "$(program_window)" ]
+}
+
 # The text of a field of the window, copied through the clipboard as a user would.
 field_text() {
     local window
