@@ -194,6 +194,14 @@ std::vector<ListedWindow> TMainForm::Matches(const WindowCriteria& criteria) {
     return matcher ? FindWindows(services_.windows, *matcher) : std::vector<ListedWindow>{};
 }
 
+// The windows that a wait for every match takes on: an empty title ends a wait, so an untitled
+// window is none of them.
+std::vector<ListedWindow> TMainForm::TitledMatches() {
+    std::vector<ListedWindow> matches = Matches(criteria_);
+    std::erase_if(matches, [](const ListedWindow& window) { return window.title.empty(); });
+    return matches;
+}
+
 // A criterion the session cannot tell ends the program: "not found" would be a guess.
 bool TMainForm::CriteriaUsable(const WindowCriteria& criteria) {
     if (!criteria.processId || services_.windows.KnowsProcesses()) return true;
@@ -215,8 +223,7 @@ void TMainForm::ListWindows(const WindowCriteria& criteria) {
 // --all: the wait goes on while any window matches; the first of them, kept while it matches,
 // is the one shown. Its title, or empty when none is left.
 std::string TMainForm::FollowMatches() {
-    std::vector<ListedWindow> matches = Matches(criteria_);
-    std::erase_if(matches, [](const ListedWindow& window) { return window.title.empty(); });
+    std::vector<ListedWindow> matches = TitledMatches();
     if (matches.empty()) return {};
     PrintWindows(matches);
     auto shown = std::find_if(matches.begin(), matches.end(),
@@ -233,7 +240,7 @@ std::string TMainForm::FollowMatches() {
 void TMainForm::PrintWaitedFor() {
     if (!printWindows_) return;
     if (waitForAll_) {
-        PrintWindows(Matches(criteria_));
+        PrintWindows(TitledMatches());
     } else {
         PrintWindows({{TargetHandle, services_.windows.WindowTitle(TargetHandle)}});
     }

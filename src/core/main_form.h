@@ -102,6 +102,7 @@ class TMainForm : public TForm {
     void ShowLookingStatus();
     WindowHandle LookUp();
     std::vector<ListedWindow> Matches(const WindowCriteria& criteria);
+    std::vector<ListedWindow> TitledMatches();
     bool CriteriaUsable(const WindowCriteria& criteria);
     void ListWindows(const WindowCriteria& criteria);
     std::string FollowMatches();

@@ -106,6 +106,33 @@ TEST(MainForm, PrintNamesEachWindowWaitedForOnce) {
     EXPECT_FALSE(h.form->QuitPosted());
 }
 
+// Programs keep hidden untitled windows; listed first, such a window would end the wait at once.
+TEST(MainForm, AClassOrAProcessAloneWaitsForAWindowThatBearsATitle) {
+    for (const Args& args :
+         {Args{"dunmoral", "--class", "mousepad"}, Args{"dunmoral", "--pid", "7"},
+          Args{"dunmoral", "--print", "--all", "--pid", "7"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        Harness h;
+        const WindowHandle hidden = h.fake.windows.Open("");
+        const WindowHandle editor = h.fake.windows.Open("notes.txt - Mousepad");
+        for (const WindowHandle window : {hidden, editor}) {
+            h.fake.windows.classes[window] = {"mousepad", "Mousepad"};
+            h.fake.windows.processes[window] = 7;
+        }
+        h.Start(args);
+        h.form->Timer.Tick();
+        EXPECT_FALSE(h.form->QuitPosted()) << "the titled window is still open";
+        EXPECT_EQ(h.form->TargetHandle, editor);
+        EXPECT_EQ(h.form->AppName.Text(), "notes.txt - Mousepad");
+        EXPECT_EQ(h.fake.console.out.find("0x00000100"), std::string::npos)
+            << "the untitled window is not printed as waited for";
+        h.fake.windows.Close(editor);
+        h.form->Timer.Tick();
+        EXPECT_TRUE(h.form->QuitPosted());
+        EXPECT_EQ(h.form->ExitCode(), ExitDone);
+    }
+}
+
 TEST(MainForm, AProcessIdWhereTheSessionTellsNoneIsAFault) {
     for (const Args& args :
          {Args{"dunmoral", "--pid", "7"}, Args{"dunmoral", "--list", "--pid", "7"}}) {
