@@ -212,11 +212,14 @@ bool TMainForm::CriteriaUsable(const WindowCriteria& criteria) {
     return false;
 }
 
+// The lines go out in one write: started from the desktop, each write is a message box of its
+// own, and a list without criteria holds every hidden window of the session.
 void TMainForm::ListWindows(const WindowCriteria& criteria) {
     if (!CriteriaUsable(criteria)) return;
     const std::vector<ListedWindow> windows = Matches(criteria);
-    for (const ListedWindow& window : windows)
-        services_.console.WriteOut(WindowLine(services_.windows, window));
+    std::string lines;
+    for (const ListedWindow& window : windows) lines += WindowLine(services_.windows, window);
+    if (!lines.empty()) services_.console.WriteOut(lines);
     PostQuit(windows.empty() ? ExitNoneListed : ExitDone);
 }
 
@@ -246,12 +249,14 @@ void TMainForm::PrintWaitedFor() {
     }
 }
 
+// The windows that are new, in one write as the list's.
 void TMainForm::PrintWindows(const std::vector<ListedWindow>& windows) {
     if (!printWindows_) return;
+    std::string lines;
     for (const ListedWindow& window : windows) {
-        if (printed_.insert(window.handle).second)
-            services_.console.WriteOut(WindowLine(services_.windows, window));
+        if (printed_.insert(window.handle).second) lines += WindowLine(services_.windows, window);
     }
+    if (!lines.empty()) services_.console.WriteOut(lines);
 }
 
 void TMainForm::CloseByUser() {

@@ -82,6 +82,7 @@ TEST(MainForm, ListPrintsTheMatchingWindowsAndNeedsNoWindowOfItsOwn) {
         h.fake.windows.processes[editor] = 7;
         h.Start(c.arguments);
         EXPECT_EQ(h.fake.console.out, c.out);
+        EXPECT_EQ(h.fake.console.outWrites, c.out.empty() ? 0u : 1u) << "on Windows, one box";
         EXPECT_TRUE(h.form->QuitPosted());
         EXPECT_EQ(h.form->ExitCode(), c.exitCode);
         EXPECT_FALSE(h.form->Timer.Enabled());
@@ -104,6 +105,14 @@ TEST(MainForm, PrintNamesEachWindowWaitedForOnce) {
     h.fake.windows.Close(todo);
     h.form->Timer.Tick();
     EXPECT_FALSE(h.form->QuitPosted());
+
+    // Windows found together are written together: on Windows each write may be a box.
+    const std::size_t writes = h.fake.console.outWrites;
+    h.fake.windows.Open("todo 3");
+    h.fake.windows.Open("todo 4");
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.fake.console.outWrites, writes + 1);
+    EXPECT_NE(h.fake.console.out.find("todo 3\n0x00000104\t-\t\ttodo 4\n"), std::string::npos);
 }
 
 // Programs keep hidden untitled windows; listed first, such a window would end the wait at once.

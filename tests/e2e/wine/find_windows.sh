@@ -128,6 +128,23 @@ for arguments in "--list --class ${class}x" "--list --class $class --pid 1" "/li
     [ ! -s "$work/out" ] || fail "$arguments wrote: $(cat "$work/out")"
 done
 
+echo "case: --list from the desktop shows its lines in one box"
+base=$(unique_title boxed)
+start_target "$base one"
+start_target "$base two"
+close_at_exit "$base one"
+close_at_exit "$base two"
+start "$WINE" "$PROBE_EXE" run --alone "\"$(windows_path "$DUNMORAL_EXE")\" /list -m prefix \"$base\""
+runner=$last_pid
+box_lists_both() {
+    local box
+    box=$(probe box Dunmoral) && grep -qF "$base one" <<<"$box" && grep -qF "$base two" <<<"$box"
+}
+poll 30 box_lists_both || fail "no box lists both windows: $(probe box Dunmoral)"
+probe press Dunmoral OK || fail "the box has no OK button"
+wait_exit "$runner" 20
+[ "$exit_code" = 0 ] || fail "--list from the desktop: exit code $exit_code (another box?)"
+
 echo "case: --print for a wait to a file"
 "$WINE" "$DUNMORAL_EXE" --print --class "$class" >"$work/printed" 2>&1 &
 dunmoral=$!
