@@ -102,9 +102,9 @@ class TMainForm : public TForm {
     void ShowLookingStatus();
     WindowHandle LookUp();
     std::vector<ListedWindow> Matches(const WindowCriteria& criteria);
+    std::vector<ListedWindow> TitledMatches();
     bool CriteriaUsable(const WindowCriteria& criteria);
     void ListWindows(const WindowCriteria& criteria);
-    std::vector<ListedWindow> FollowedWindows();
     std::string FollowMatches();
     void PrintWaitedFor();
     void PrintWindows(const std::vector<ListedWindow>& windows);

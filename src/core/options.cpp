@@ -125,6 +125,17 @@ const OptionSpec* FindOption(const std::string& name, bool windowsForms) {
     return nullptr;
 }
 
+// "--class=NAME" and "--pid=N" ("/class:NAME", "/pid:N") name the window by themselves: alone
+// on the command line they ask for that window, not for a window bearing them as its title,
+// which no script means (and a lookup of it would end with 0 at once, as if the wait were over).
+bool NamesWindowAlone(const std::string& argument, bool windowsForms) {
+    if (!IsOptionLike(argument, windowsForms)) return false;
+    const OptionWord word = SplitOption(argument, windowsForms);
+    const OptionSpec* option = FindOption(word.name, windowsForms);
+    return option && word.attachedValue &&
+           (option->readValue == &ReadClass || option->readValue == &ReadProcessId);
+}
+
 // What the options and the title asked for, checked as a whole.
 std::string CheckRequest(const CommandRequest& request) {
     const WindowCriteria& criteria = request.criteria;
@@ -162,7 +173,7 @@ std::optional<std::int64_t> ParseSeconds(const std::string& text) {
 
 CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windowsForms) {
     CommandRequest request;
-    if (arguments.size() == 1) {
+    if (arguments.size() == 1 && !NamesWindowAlone(arguments[0], windowsForms)) {
         const std::string& only = arguments[0];
         if (only == "--help" || (windowsForms && only == "/?"))
             request.request = Request::Help;
@@ -176,7 +187,7 @@ CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windo
         }
         return request;
     }
-    if (arguments.size() < 2 || !IsOptionLike(arguments[0], windowsForms)) return request;
+    if (arguments.empty() || !IsOptionLike(arguments[0], windowsForms)) return request;
 
     std::vector<const OptionSpec*> given;
     std::size_t at = 0;

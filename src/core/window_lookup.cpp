@@ -100,7 +100,7 @@ std::vector<ListedWindow> FindWindows(WindowSystem& windows, const WindowMatcher
 
 WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher) {
     for (const ListedWindow& window : windows.TopLevelWindows())
-        if (matcher.Matches(windows, window)) return window.handle;
+        if (!window.title.empty() && matcher.Matches(windows, window)) return window.handle;
     windows.NothingFound();
     return NoWindow;
 }

@@ -42,7 +42,9 @@ class WindowMatcher {
 
 // The listed windows that match, in the list's order; never one of the program's own.
 std::vector<ListedWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher);
-// The first of them, or 0 (then the window system is told that nothing was found).
+// The first of them that bears a title, or 0 (then the window system is told that nothing was
+// found). An untitled window, which a class or a process alone may match (many programs keep
+// hidden ones), would end a wait at once as if it had closed.
 WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher);
 
 // A window as --list and --print show it: id in hex, process id or "-", class, title,

@@ -213,7 +213,11 @@ class FakeClock : public Clock {
 class FakeConsole : public Console {
   public:
     std::string out, error;
-    void WriteOut(const std::string& text) override { out += text; }
+    std::size_t outWrites = 0;  // on Windows each may be a message box of its own
+    void WriteOut(const std::string& text) override {
+        out += text;
+        ++outWrites;
+    }
     void WriteError(const std::string& text) override { error += text; }
 };
 

@@ -82,6 +82,7 @@ TEST(MainForm, ListPrintsTheMatchingWindowsAndNeedsNoWindowOfItsOwn) {
         h.fake.windows.processes[editor] = 7;
         h.Start(c.arguments);
         EXPECT_EQ(h.fake.console.out, c.out);
+        EXPECT_EQ(h.fake.console.outWrites, c.out.empty() ? 0u : 1u) << "on Windows, one box";
         EXPECT_TRUE(h.form->QuitPosted());
         EXPECT_EQ(h.form->ExitCode(), c.exitCode);
         EXPECT_FALSE(h.form->Timer.Enabled());
@@ -110,6 +111,14 @@ TEST(MainForm, PrintNamesEachWindowWaitedForOnce) {
               "0x00000101\t-\t\ttodo.txt - Mousepad\n0x00000102\t-\t\ttodo 2\n"
               "0x00000101\t-\t\ttodo 3\n")
         << "a new window under a closed one's id is a window waited for too";
+
+    // Windows found together are written together: on Windows each write may be a box.
+    const std::size_t writes = h.fake.console.outWrites;
+    h.fake.windows.Open("todo 3");
+    h.fake.windows.Open("todo 4");
+    h.form->Timer.Tick();
+    EXPECT_EQ(h.fake.console.outWrites, writes + 1);
+    EXPECT_NE(h.fake.console.out.find("todo 3\n0x00000104\t-\t\ttodo 4\n"), std::string::npos);
 }
 
 TEST(MainForm, PrintLeavesOutUntitledWindowsThatTheWaitIgnores) {
@@ -126,6 +135,33 @@ TEST(MainForm, PrintLeavesOutUntitledWindowsThatTheWaitIgnores) {
               "0x00000100\t-\tmousepad\tnotes.txt - Mousepad\n"
               "0x00000101\t-\tmousepad\ttodo.txt - Mousepad\n")
         << "printed once it bears a title, and only then";
+}
+
+// Programs keep hidden untitled windows; listed first, such a window would end the wait at once.
+TEST(MainForm, AClassOrAProcessAloneWaitsForAWindowThatBearsATitle) {
+    for (const Args& args :
+         {Args{"dunmoral", "--class", "mousepad"}, Args{"dunmoral", "--pid", "7"},
+          Args{"dunmoral", "--print", "--all", "--pid", "7"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        Harness h;
+        const WindowHandle hidden = h.fake.windows.Open("");
+        const WindowHandle editor = h.fake.windows.Open("notes.txt - Mousepad");
+        for (const WindowHandle window : {hidden, editor}) {
+            h.fake.windows.classes[window] = {"mousepad", "Mousepad"};
+            h.fake.windows.processes[window] = 7;
+        }
+        h.Start(args);
+        h.form->Timer.Tick();
+        EXPECT_FALSE(h.form->QuitPosted()) << "the titled window is still open";
+        EXPECT_EQ(h.form->TargetHandle, editor);
+        EXPECT_EQ(h.form->AppName.Text(), "notes.txt - Mousepad");
+        EXPECT_EQ(h.fake.console.out.find("0x00000100"), std::string::npos)
+            << "the untitled window is not printed as waited for";
+        h.fake.windows.Close(editor);
+        h.form->Timer.Tick();
+        EXPECT_TRUE(h.form->QuitPosted());
+        EXPECT_EQ(h.form->ExitCode(), ExitDone);
+    }
 }
 
 TEST(MainForm, AProcessIdWhereTheSessionTellsNoneIsAFault) {

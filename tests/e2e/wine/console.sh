@@ -50,9 +50,10 @@ run_redirected --help
 ended_with --help 0
 cp "$work/out" "$work/help"
 [ "$(head -n 1 "$work/help")" = "Usage: dunmoral TITLE" ] || fail "--help begins: $(head -n 1 "$work/help")"
-grep -qxF "  /appear:SECONDS, /timeout:SECONDS and /? work as well." "$work/help" ||
+grep -qxF "  /class:NAME, /pid:N, /all, /list, /print and /? work as well." "$work/help" ||
     fail "--help lacks the Windows forms"
-[ "$(tail -n 1 "$work/help")" = "  3  the window was still open when --timeout ran out" ] &&
+[ "$(tail -n 1 "$work/help")" = \
+    "  4  the user cancelled a wait that options asked for (Cancel or closing the window)" ] &&
     [ "$(tail -c 1 "$work/help" | od -An -c | tr -d ' ')" = '\n' ] || fail "--help ends early"
 valid_utf8 "$work/help" && ! grep -q $'\r' "$work/help" || fail "--help is not plain UTF-8 lines"
 
@@ -109,4 +110,19 @@ in_console "$exe" --version ">" "$(windows_path "$work/out")"
 ended_with "--version to a file in the console" 0
 grep -qxF "dunmoral $DUNMORAL_VERSION" "$work/out" || fail "the file holds: $(cat "$work/out")"
 ! grep -qF "dunmoral $DUNMORAL_VERSION" "$work/console" || fail "the console shows the version too"
+echo "case: --list in the console"
+class="DunmoralConsole$$x$RANDOM"
+title=$(unique_title "console list")
+start_reporting_target "$work/target" "$title" --class "$class"
+close_at_exit "$title"
+in_console "$exe" --list --class "$class"
+ended_with "--list in the console" 0
+# The console may show a tab as spaces.
+tr -s '\t ' '  ' <"$work/console" | grep -qxF "$target_id $target_pid $class $title" ||
+    fail "the console shows: $(cat -A "$work/console")"
+
+echo "case: --list in the console, nothing matches"
+in_console "$exe" --list --class "${class}x"
+ended_with "--list of nothing in the console" 2
+! grep -qF "$class" "$work/console" || fail "the console shows: $(cat "$work/console")"
 echo "PASS: console output"

@@ -103,3 +103,16 @@ start_target() {
 
 # Windows paths of the programs, for command lines that the probe starts.
 windows_path() { printf 'Z:%s\n' "$1" | tr / '\\'; }
+
+# start_reporting_target FILE TITLE [ARGS...]: a target window whose own lines go to FILE; once
+# it is up, target_id holds its handle as the program's lines write it (0x and 8 hex digits) and
+# target_pid the process id that Windows gives it (under Wine not the host's).
+start_reporting_target() {
+    local file=$1 hwnd
+    shift
+    "$WINE" "$TARGET_EXE" "$@" >"$file" 2>&1 &
+    started+=("$!")
+    poll 60 grep -q '^ready ' "$file" || fail "the target window '$1' did not appear"
+    read -r _ hwnd target_pid < <(grep '^ready ' "$file")
+    target_id=$(printf '0x%08x' $((16#$hwnd & 0xFFFFFFFF)))
+}
