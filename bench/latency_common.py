@@ -124,6 +124,19 @@ class XSession:
             stop(process)
 
 
+def maps_a_window(command):
+    """openbox announces itself a moment before it handles map requests: a window is mapped
+    only once it does. `command` starts a window that prints 'map' once it is mapped."""
+    probe = subprocess.Popen(command, stdout=subprocess.PIPE)
+    try:
+        LineReader(probe.stdout).line(1.0, 'map')
+        return True
+    except Hung:
+        return False
+    finally:
+        stop(probe)
+
+
 def announces_window_manager():
     answer = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], capture_output=True,
                             text=True, check=False)

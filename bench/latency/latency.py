@@ -14,7 +14,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # pylint: disable-next=wrong-import-position
-from latency_common import (ErrorLogs, Hung, LineReader, RunClock, TargetMissing, Waiter, XSession,
+from latency_common import (maps_a_window, ErrorLogs, Hung, LineReader, RunClock, TargetMissing, Waiter, XSession,
                             failed, failure_counts, failure_total, find_program, header, mean,
                             measure, measure_cpu, p50_p95, package_version, parse_arguments, peak,
                             quantile, skipped_runs, spread, stop, time_to_give_up, verdict,
@@ -237,7 +237,7 @@ def main():
     try:
         for setting, window_manager in (('Xvfb', False), ('Xvfb + openbox', True)):
             print(f'{setting}:', file=sys.stderr)
-            session = XSession(window_manager, lambda: maps_a_window(bench.target))
+            session = XSession(window_manager, lambda: maps_a_window([bench.target, 'window manager probe']))
             bench.window_manager = window_manager
             try:
                 results[setting] = measure(bench, arguments.runs, WAITERS, ENDS)
@@ -247,19 +247,6 @@ def main():
         sys.exit(f'latency.py: {failure}')
     report(results, clock, arguments.runs, arguments.note,
            bench.logs.summary(WAITERS) + skipped_runs(results))
-
-
-def maps_a_window(target_program):
-    """openbox announces itself a moment before it handles map requests: a window is mapped
-    only once it does."""
-    probe = subprocess.Popen([target_program, 'window manager probe'], stdout=subprocess.PIPE)
-    try:
-        LineReader(probe.stdout).line(1.0, 'map')
-        return True
-    except Hung:
-        return False
-    finally:
-        stop(probe)
 
 
 def has_wm_state(window):

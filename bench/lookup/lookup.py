@@ -11,7 +11,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # pylint: disable-next=wrong-import-position
-from latency_common import (Hung, LineReader, RunClock, XSession, find_program, header, quantile,
+from latency_common import (maps_a_window, Hung, LineReader, RunClock, XSession, find_program, header, quantile,
                             stop, verdict)
 
 READY_DEADLINE = 60  # seconds for the fixture to map its windows (openbox manages them one by one)
@@ -77,19 +77,6 @@ def run_driver(command, seconds):
     return calls, samples
 
 
-def manages_windows(fixture):
-    """openbox announces itself a moment before it handles map requests: a window is mapped
-    only once it does."""
-    probe = subprocess.Popen([fixture, '1'], stdout=subprocess.PIPE)
-    try:
-        LineReader(probe.stdout).line(1.0, 'map')
-        return True
-    except Hung:
-        return False
-    finally:
-        stop(probe)
-
-
 class Bench:
     def __init__(self, arguments):
         def program(name):
@@ -107,7 +94,7 @@ class Bench:
                           self.seconds)
 
     def on_x11(self, window_manager):
-        session = XSession(window_manager, lambda: manages_windows(self.fixture))
+        session = XSession(window_manager, lambda: maps_a_window([self.fixture, '1']))
         fixture = subprocess.Popen([self.fixture, self.windows], stdout=subprocess.PIPE)
         try:
             LineReader(fixture.stdout).line(READY_DEADLINE, f'{self.windows} windows mapped')

@@ -12,6 +12,7 @@
 
 #include "form_design.h"
 #include "program_icon.h"
+#include "x11_atoms.h"
 
 namespace dunmoral::linux_platform {
 
@@ -60,7 +61,7 @@ X11TaskbarEntry::X11TaskbarEntry(Display* display, bool windowManagerRunning,
 }
 
 void X11TaskbarEntry::InternAtoms() {
-    const std::array<std::pair<const char*, unsigned long AtomValues::*>, 12> names{{
+    const AtomNames<AtomValues, 12> names{{
         {"WM_PROTOCOLS", &AtomValues::wmProtocols},
         {"WM_DELETE_WINDOW", &AtomValues::wmDeleteWindow},
         {"_NET_WM_NAME", &AtomValues::netWmName},
@@ -74,11 +75,7 @@ void X11TaskbarEntry::InternAtoms() {
         {"_NET_FRAME_EXTENTS", &AtomValues::netFrameExtents},
         {"UTF8_STRING", &AtomValues::utf8String},
     }};
-    std::array<char*, names.size()> texts{};
-    std::array<Atom, names.size()> values{};
-    for (std::size_t i = 0; i < names.size(); ++i) texts[i] = const_cast<char*>(names[i].first);
-    XInternAtoms(display_, texts.data(), int(texts.size()), False, values.data());
-    for (std::size_t i = 0; i < names.size(); ++i) atoms_.*names[i].second = values[i];
+    dunmoral::linux_platform::InternAtoms(display_, names, atoms_);
 }
 
 // Class, machine and process, as the toolkit's window has them (it sets no WM_COMMAND): the

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "fatal_exit.h"
+#include "x11_atoms.h"
 
 namespace dunmoral::linux_platform {
 
@@ -110,7 +111,7 @@ struct X11WindowSystem::Atoms {
 
     static Atoms Intern(Display* display) {
         // Each atom's name beside the member it fills; all are interned in one round trip.
-        const std::array<std::pair<const char*, Atom Atoms::*>, 12> names{{
+        const AtomNames<Atoms, 12> names{{
             {"_NET_SUPPORTED", &Atoms::netSupported},
             {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
             {"_NET_CLIENT_LIST", &Atoms::netClientList},
@@ -124,12 +125,8 @@ struct X11WindowSystem::Atoms {
             {"STRING", &Atoms::string},
             {"COMPOUND_TEXT", &Atoms::compoundText},
         }};
-        std::array<char*, names.size()> texts{};
-        std::array<Atom, names.size()> values{};
-        for (std::size_t i = 0; i < names.size(); ++i) texts[i] = const_cast<char*>(names[i].first);
-        XInternAtoms(display, texts.data(), texts.size(), False, values.data());
         Atoms atoms{};
-        for (std::size_t i = 0; i < names.size(); ++i) atoms.*names[i].second = values[i];
+        InternAtoms(display, names, atoms);
         return atoms;
     }
 };
