@@ -11,7 +11,6 @@ WM=no
 [ "${1:-}" = --wm ] && { start_wm; WM=yes; }
 
 # The toolkit (Qt, or our module that carries it) is in the process's memory map.
-toolkit_mapped() { grep -q -e 'libQt6' -e 'dunmoral-window\.so' "/proc/$DUNMORAL_PID/maps"; }
 
 expect_no_toolkit() {
     ! toolkit_mapped || fail "the toolkit is loaded before the window is shown"
@@ -26,13 +25,6 @@ restore() {
     else
         xdotool windowmap "$1"
     fi
-}
-
-# The window that replaced the entry: another one of the program's, shown.
-restored_window_shown() {
-    local window
-    window=$(program_window)
-    [ -n "$window" ] && [ "$window" != "$1" ] && is_viewable
 }
 
 # restore_and_expect_window ENTRY: restores it and waits for the toolkit's window.

@@ -200,8 +200,34 @@ expect_field() {
     wait_until 10 "$1 field reads \"$2\"" field_reads "$1" "$2"
 }
 
-activate_program() {
+# The program runs its toolkit (a minimised batch wait shows a taskbar entry of its own without).
+toolkit_mapped() { grep -q -e 'libQt6' -e 'dunmoral-window\.so' "/proc/$DUNMORAL_PID/maps"; }
+
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# The window that replaced the taskbar entry ENTRY: another one of the program's, shown.
+restored_window_shown() {
     local window
     window=$(program_window)
-    xdotool windowactivate --sync "$window"
+    [ -n "$window" ] && [ "$window" != "$1" ] && is_viewable
+}
+
+# restore_program: what a user's click on a minimised wait's taskbar entry does (a client maps
+# it where no window manager runs); the toolkit's window that replaces the entry is awaited.
+restore_program() {
+    local entry
+    entry=$(program_window)
+    if window_manager_runs; then
+        xdotool windowactivate "$entry"
+    else
+        xdotool windowmap "$entry"
+    fi
+    wait_until 20 "the restored window is shown" restored_window_shown "$entry"
+}
+
+# activate_program: the program's window in front. A taskbar entry is restored first: waiting
+# for the entry's own activation would wait for ever, as the toolkit's window replaces it.
+activate_program() {
+    toolkit_mapped || restore_program
+    xdotool windowactivate --sync "$(program_window)"
 }
