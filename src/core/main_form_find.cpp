@@ -1,0 +1,96 @@
+// TMainForm's finding of windows by the criteria a command line gave: the lookup, the list,
+// every match of --all and the windows --print names.
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "main_form.h"
+
+namespace dunmoral {
+
+// The field's title, found by the criteria that the command line gave (the whole title else).
+WindowHandle TMainForm::LookUp() {
+    WindowCriteria criteria = criteria_;
+    criteria.title = AppName.Text();
+    std::string reason;
+    const auto matcher = WindowMatcher::Make(std::move(criteria), reason);
+    return matcher ? FindWindow(services_.windows, *matcher) : NoWindow;
+}
+
+std::vector<ListedWindow> TMainForm::Matches(const WindowCriteria& criteria) {
+    std::string reason;
+    const auto matcher = WindowMatcher::Make(criteria, reason);
+    return matcher ? FindWindows(services_.windows, *matcher) : std::vector<ListedWindow>{};
+}
+
+// The windows that a wait for every match takes on: an empty title ends a wait, so an untitled
+// window is none of them.
+std::vector<ListedWindow> TMainForm::TitledMatches() {
+    std::vector<ListedWindow> matches = Matches(criteria_);
+    std::erase_if(matches, [](const ListedWindow& window) { return window.title.empty(); });
+    return matches;
+}
+
+// A criterion the session cannot tell ends the program: "not found" would be a guess.
+bool TMainForm::CriteriaUsable(const WindowCriteria& criteria) {
+    if (!criteria.processId || services_.windows.KnowsProcesses()) return true;
+    services_.console.WriteError(
+        "dunmoral: this window system does not tell which process a window belongs to, so "
+        "--pid cannot be used here\n");
+    PostQuit(ExitUnusable);
+    return false;
+}
+
+// The lines go out in one write: started from the desktop, each write is a message box of its
+// own, and a list without criteria holds every hidden window of the session.
+void TMainForm::ListWindows(const WindowCriteria& criteria) {
+    if (!CriteriaUsable(criteria)) return;
+    const std::vector<ListedWindow> windows = Matches(criteria);
+    std::string lines;
+    for (const ListedWindow& window : windows) lines += WindowLine(services_.windows, window);
+    if (!lines.empty()) services_.console.WriteOut(lines);
+    PostQuit(windows.empty() ? ExitNoneListed : ExitDone);
+}
+
+// --all: the wait goes on while any window matches; the first of them, kept while it matches,
+// is the one shown. Its title, or empty when none is left.
+std::string TMainForm::FollowMatches() {
+    std::vector<ListedWindow> matches = TitledMatches();
+    if (matches.empty()) return {};
+    PrintWindows(matches);
+    auto shown = std::find_if(matches.begin(), matches.end(),
+                              [this](const ListedWindow& w) { return w.handle == TargetHandle; });
+    if (shown == matches.end()) {
+        shown = matches.begin();
+        TargetHandle = shown->handle;
+        services_.windows.Watch(TargetHandle);
+    }
+    return CutTitle(shown->title);
+}
+
+// --print: each window the wait takes on, once.
+void TMainForm::PrintWaitedFor() {
+    if (!printWindows_) return;
+    if (waitForAll_) {
+        PrintWindows(TitledMatches());
+    } else {
+        PrintWindows({{TargetHandle, services_.windows.WindowTitle(TargetHandle)}});
+    }
+}
+
+// `windows` are all that the wait follows now; the new ones go out in one write, as the list's.
+// One that has left them is forgotten: a window system hands the id of a closed window to a new
+// one (X11 does within moments), and that one is printed as the wait takes it on.
+void TMainForm::PrintWindows(const std::vector<ListedWindow>& windows) {
+    if (!printWindows_) return;
+    std::set<WindowHandle> following;
+    std::string lines;
+    for (const ListedWindow& window : windows) {
+        if (!printed_.contains(window.handle)) lines += WindowLine(services_.windows, window);
+        following.insert(window.handle);
+    }
+    printed_ = std::move(following);
+    if (!lines.empty()) services_.console.WriteOut(lines);
+}
+
+}  // namespace dunmoral
