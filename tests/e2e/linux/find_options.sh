@@ -37,13 +37,8 @@ list_gives() {
 step "a pattern that is none: exit 1 with one line, before any display is opened"
 for pattern in "(" "[abc" "*x" "a{3,2}" "x)" 'ends\'; do
     for request in --all --list; do
-        code=0
-        env -u DISPLAY -u WAYLAND_DISPLAY "$DUNMORAL" "$request" -m regex "$pattern" \
-            >"$WORK/out" 2>"$WORK/err" || code=$?
-        [ "$code" -eq 1 ] || fail "$request pattern $pattern: exit code $code"
-        [ ! -s "$WORK/out" ] || fail "$request pattern $pattern: printed $(cat "$WORK/out")"
-        [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "the pattern is not valid" "$WORK/err" ||
-            fail "$request pattern $pattern: standard error reads: $(cat "$WORK/err")"
+        expect_fault "the pattern is not valid" \
+            env -u DISPLAY -u WAYLAND_DISPLAY "$DUNMORAL" "$request" -m regex "$pattern"
     done
 done
 

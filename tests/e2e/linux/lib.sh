@@ -115,6 +115,18 @@ start_dunmoral() {
 
 running() { kill -0 "$1" 2>/dev/null; }
 
+# expect_fault TEXT COMMAND...: the command ends with 1, prints nothing on standard output and
+# one line on standard error that holds TEXT.
+expect_fault() {
+    local text=$1 code=0
+    shift
+    "$@" >"$WORK/out" 2>"$WORK/err" || code=$?
+    [ "$code" -eq 1 ] || fail "$*: exit code $code"
+    [ ! -s "$WORK/out" ] || fail "$*: printed on standard output: $(cat "$WORK/out")"
+    [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -qF "$text" "$WORK/err" ||
+        fail "$*: standard error reads: $(cat "$WORK/err")"
+}
+
 # ended PID: the process is gone or a zombie waiting to be collected (the shell may collect it
 # between the two looks, and then its stat file is gone too).
 ended() {

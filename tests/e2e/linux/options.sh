@@ -16,12 +16,7 @@ out=$(env -u DISPLAY "$DUNMORAL" --version) || fail "--version ended with $?"
 step "a bad command line: exit 1, one line on standard error, nothing else"
 for args in "--bogus|T" "-a|soon|T" "-t|-1|T" "-t|1" "-a|1|A|B"; do
     IFS='|' read -r -a argv <<<"$args"
-    code=0
-    env -u DISPLAY "$DUNMORAL" "${argv[@]}" >"$WORK/out" 2>"$WORK/err" || code=$?
-    [ "$code" -eq 1 ] || fail "${argv[*]}: exit code $code"
-    [ ! -s "$WORK/out" ] || fail "${argv[*]}: printed on standard output: $(cat "$WORK/out")"
-    [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "Try 'dunmoral --help'" "$WORK/err" ||
-        fail "${argv[*]}: standard error reads: $(cat "$WORK/err")"
+    expect_fault "Try 'dunmoral --help'" env -u DISPLAY "$DUNMORAL" "${argv[@]}"
 done
 
 start_x
