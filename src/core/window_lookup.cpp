@@ -60,6 +60,10 @@ std::optional<WindowMatcher> WindowMatcher::Make(WindowCriteria criteria, std::s
             return std::nullopt;
         }
         matcher.pattern_ = std::move(std::get<TitlePattern>(pattern));
+    } else {
+        // Cut and read once, not for every window compared.
+        matcher.criteria_.title = CutTitle(std::move(matcher.criteria_.title));
+        matcher.wanted_ = Characters(c.title, c.caseSensitive);
     }
     return matcher;
 }
@@ -70,11 +74,10 @@ bool WindowMatcher::TitleHolds(std::string_view windowTitle) const {
     if (c.title.empty()) return true;
     const std::string title = CutTitle(std::string(windowTitle));
     if (pattern_) return pattern_->Search(title);
-    if (c.mode == MatchMode::Exact) return SameText(CutTitle(c.title), title, c.caseSensitive);
-    const std::u32string wanted = Characters(CutTitle(c.title), c.caseSensitive);
+    if (c.mode == MatchMode::Exact) return SameText(c.title, title, c.caseSensitive);
     const std::u32string characters = Characters(title, c.caseSensitive);
-    if (c.mode == MatchMode::Prefix) return characters.starts_with(wanted);
-    return characters.find(wanted) != std::u32string::npos;
+    if (c.mode == MatchMode::Prefix) return characters.starts_with(wanted_);
+    return characters.find(wanted_) != std::u32string::npos;
 }
 
 bool WindowMatcher::Matches(WindowSystem& windows, const ListedWindow& window) const {

@@ -30,7 +30,6 @@ class WindowMatcher {
 
     // Every criterion holds; the window's class and process are asked only when needed.
     bool Matches(WindowSystem& windows, const ListedWindow& window) const;
-    const WindowCriteria& Criteria() const { return criteria_; }
 
   private:
     explicit WindowMatcher(WindowCriteria criteria) : criteria_(std::move(criteria)) {}
@@ -38,6 +37,7 @@ class WindowMatcher {
 
     WindowCriteria criteria_;
     std::optional<TitlePattern> pattern_;
+    std::u32string wanted_;  // the title's characters, for a prefix or a part
 };
 
 // The listed windows that match, in the list's order; never one of the program's own.
