@@ -1,0 +1,137 @@
+# Helpers of the GNOME end-to-end tests, on top of the Linux ones: a headless GNOME Shell of our
+# own inside a session bus of its own (dbus-run-session), with a private bus in place of the
+# system's that its login manager wants, all run by an unprivileged user with every client.
+: "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
+: "${GNOME_EXTENSION:?folder of the GNOME Shell extension}"
+TARGET_WINDOW=$WAYLAND_TARGET
+source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
+EXTENSION_UUID=window-list@dunmoral.example.org
+EXTENSION_NAME=org.example.Dunmoral.Windows
+
+# The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
+chmod 755 "$WORK"
+mkdir "$WORK/bin" "$WORK/home"
+install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" "$WAYLAND_TARGET" \
+    "$WAYLAND_PROBE" "$WORK/bin/"
+if [ "$(id -u)" -eq 0 ]; then
+    RUN_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    chown nobody "$XDG_RUNTIME_DIR" "$WORK/home"
+else
+    RUN_AS=()
+fi
+for tool in gnome-shell dbus-run-session dbus-daemon gsettings gdbus gnome-extensions; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
+done
+
+# as_user COMMAND...: runs COMMAND as the session's user, with the session's environment only. In
+# a subshell (run with &) the command replaces it, so that $! and its signals reach the command.
+as_user() {
+    local session=() replace=()
+    [ -n "${WAYLAND_DISPLAY:-}" ] && session+=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY")
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] &&
+        session+=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+    [ -n "${DBUS_SYSTEM_BUS_ADDRESS:-}" ] &&
+        session+=(DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SYSTEM_BUS_ADDRESS")
+    [ "$BASHPID" != "$$" ] && replace=(exec)
+    "${replace[@]}" "${RUN_AS[@]}" env -i PATH=/usr/bin:/bin HOME="$WORK/home" LANG=C.UTF-8 \
+        XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_SESSION_TYPE=wayland "${session[@]}" "$@"
+}
+
+# The probe: the program's GNOME service from the command line.
+probe() { as_user DUNMORAL_PROBE_BACKEND=gnome "$WORK/bin/dunmoral_wayland_probe" "$@"; }
+
+# name_has_owner NAME: a program on the session bus owns NAME.
+name_has_owner() {
+    as_user gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
+}
+
+# The private bus that stands in for the system's (the session's configuration, a socket of its
+# own): the Shell's login manager client wants one, and a container has none.
+start_system_bus() {
+    local socket=$XDG_RUNTIME_DIR/system_bus_socket
+    as_user dbus-daemon --config-file=/usr/share/dbus-1/session.conf --nofork \
+        --address="unix:path=$socket" >"$WORK/system-bus.log" 2>&1 &
+    started $!
+    wait_until 10 "the private system bus listens" test -S "$socket"
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$socket"
+}
+
+# start_gnome [--without-extension]: a headless GNOME Shell in a session bus of its own, our
+# extension installed in the user's data folder and enabled before the start (or none at all).
+# Sets SHELL_PID (the Shell itself), WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS; ready once
+# the Shell owns its bus name and, with the extension, the extension owns ours.
+GNOME_COUNT=0
+start_gnome() {
+    local extensions=$WORK/home/.local/share/gnome-shell/extensions enabled="['$EXTENSION_UUID']"
+    GNOME_COUNT=$((GNOME_COUNT + 1))
+    [ -n "${DBUS_SYSTEM_BUS_ADDRESS:-}" ] || start_system_bus
+    rm -rf "$extensions"
+    if [ "${1:-}" = --without-extension ]; then
+        enabled="[]"
+    else
+        mkdir -p "$extensions"
+        cp -r "$GNOME_EXTENSION" "$extensions/$EXTENSION_UUID"
+    fi
+    [ "$(id -u)" -eq 0 ] && chown -R nobody "$WORK/home"
+    local session=$WORK/session-$GNOME_COUNT
+    mkdir -m 777 "$session"
+    # Inside the session bus: the settings first, then the Shell in place of this shell, so that
+    # the process number written is the Shell's.
+    cat >"$WORK/session-$GNOME_COUNT.sh" <<SCRIPT
+set -e
+gsettings set org.gnome.shell disable-user-extensions false
+gsettings set org.gnome.shell enabled-extensions "$enabled"
+echo "\$DBUS_SESSION_BUS_ADDRESS" >"$session/bus.new" && mv "$session/bus.new" "$session/bus"
+echo \$\$ >"$session/pid.new" && mv "$session/pid.new" "$session/pid"
+exec gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+    --wayland-display gnome-$GNOME_COUNT
+SCRIPT
+    unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+    as_user dbus-run-session -- bash "$WORK/session-$GNOME_COUNT.sh" \
+        >"$WORK/gnome-shell-$GNOME_COUNT.log" 2>&1 &
+    started $!
+    wait_until 30 "the Shell's session bus" test -s "$session/pid"
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$session/bus")
+    SHELL_PID=$(cat "$session/pid")
+    started "$SHELL_PID"
+    WAYLAND_DISPLAY=gnome-$GNOME_COUNT
+    wait_until 60 "the Shell owns its bus name" name_has_owner org.gnome.Shell
+    wait_until 60 "the Shell listens on $WAYLAND_DISPLAY" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+    [ "${1:-}" = --without-extension ] ||
+        wait_until 60 "the extension owns $EXTENSION_NAME" name_has_owner "$EXTENSION_NAME"
+}
+
+# stop_gnome SIGNAL: ends the Shell; its session bus ends with it.
+stop_gnome() {
+    kill "-$1" "$SHELL_PID"
+    wait_until 20 "the Shell ends" ended "$SHELL_PID"
+}
+
+# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID.
+start_target() {
+    local name=$1
+    shift
+    # An earlier target of that name leaves its output behind: gone before the new one starts.
+    rm -f "$WORK/$name.out"
+    as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
+    local pid=$!
+    started "$pid"
+    wait_until 20 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
+    test -s "$WORK/$name.out" || fail "the target window $name did not start"
+    printf -v "${name}_PID" '%s' "$pid"
+}
+
+# start_dunmoral ARGUMENTS...: the program under test in the background; sets DUNMORAL_PID.
+start_dunmoral() {
+    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/dunmoral.log" 2>&1 &
+    DUNMORAL_PID=$!
+    started "$DUNMORAL_PID"
+}
+
+# A listed window bears TITLE (A-Z case ignored), as the extension tells its clients.
+has_window() { [ "$(probe find "$1")" != 0 ]; }
+
+expect_window() {
+    wait_until "${2:-20}" "a window titled \"$1\"" has_window "$1"
+}
