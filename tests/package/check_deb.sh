@@ -20,6 +20,13 @@ for file in usr/bin/dunmoral usr/share/applications/dunmoral.desktop \
     usr/share/doc/dunmoral/copyright usr/share/doc/dunmoral/changelog.gz; do
     [ -f "$root/$file" ] || fail "the package has no $file"
 done
+# The GNOME Shell extension, where the Shell looks for those of the system, named as it expects.
+extension=usr/share/gnome-shell/extensions/window-list@dunmoral.example.org
+for file in metadata.json extension.js windowList.js; do
+    [ -f "$root/$extension/$file" ] || fail "the package has no $extension/$file"
+done
+grep -q '"uuid": "window-list@dunmoral.example.org"' "$root/$extension/metadata.json" ||
+    fail "the extension's metadata names another folder"
 # The window module, where the program looks for it, with every library it needs known.
 module=$(find "$root/usr/lib" -path '*/dunmoral/dunmoral-window.so' | head -n 1)
 [ -n "$module" ] || fail "the package has no window module"
