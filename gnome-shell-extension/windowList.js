@@ -28,6 +28,7 @@ var WindowListService = class {
         this._global = shellGlobal;
         this._windows = new Map(); // Meta.Window -> { handlers, listed }
         this._focus = 0; // the id last reported as focused (0: none)
+        this._nameId = 0; // while 0, no client can hear a signal: none is sent
     }
 
     enable() {
@@ -51,6 +52,7 @@ var WindowListService = class {
     disable() {
         // The name first: waiting clients learn at once that nobody reports any more.
         this._Gio.bus_unown_name(this._nameId);
+        this._nameId = 0;
         for (const handler of this._displayHandlers)
             this._global.display.disconnect(handler);
         for (const [window, entry] of this._windows) {
@@ -139,6 +141,7 @@ var WindowListService = class {
     }
 
     _emit(name, signature, values) {
-        this._object.emit_signal(name, new this._GLib.Variant(signature, values));
+        if (this._nameId)
+            this._object.emit_signal(name, new this._GLib.Variant(signature, values));
     }
 };

@@ -10,7 +10,7 @@ EXTENSION_NAME=org.example.Dunmoral.Windows
 
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
 chmod 755 "$WORK"
-mkdir "$WORK/bin" "$WORK/home"
+mkdir "$WORK/bin" "$WORK/home" "$WORK/data"
 install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" "$WAYLAND_TARGET" \
     "$WAYLAND_PROBE" "$WORK/bin/"
 if [ "$(id -u)" -eq 0 ]; then
@@ -57,13 +57,39 @@ start_system_bus() {
     DBUS_SYSTEM_BUS_ADDRESS="unix:path=$socket"
 }
 
+# The session bus's configuration: the usual one, with the settings' writer the only service it
+# starts on demand. The Shell asks for many more (calendars, online accounts, volume monitors,
+# portals), of no use to a test, and each would outlive a Shell that is killed.
+write_session_bus_config() {
+    mkdir -p "$WORK/services"
+    cp /usr/share/dbus-1/services/ca.desrt.dconf.service "$WORK/services/"
+    cat >"$WORK/session-bus.conf" <<CONFIG
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=$XDG_RUNTIME_DIR</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$WORK/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+}
+
 # start_gnome [--without-extension]: a headless GNOME Shell in a session bus of its own, our
-# extension installed in the user's data folder and enabled before the start (or none at all).
+# extension enabled before the start (or none at all). The extension lies in a data folder of
+# the system's, as the package installs it: the Shell asks the web for updates of those in the
+# user's folder, and a test has no network.
 # Sets SHELL_PID (the Shell itself), WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS; ready once
 # the Shell owns its bus name and, with the extension, the extension owns ours.
 GNOME_COUNT=0
 start_gnome() {
-    local extensions=$WORK/home/.local/share/gnome-shell/extensions enabled="['$EXTENSION_UUID']"
+    local extensions=$WORK/data/gnome-shell/extensions enabled="['$EXTENSION_UUID']"
     GNOME_COUNT=$((GNOME_COUNT + 1))
     [ -n "${DBUS_SYSTEM_BUS_ADDRESS:-}" ] || start_system_bus
     rm -rf "$extensions"
@@ -74,6 +100,7 @@ start_gnome() {
         cp -r "$GNOME_EXTENSION" "$extensions/$EXTENSION_UUID"
     fi
     [ "$(id -u)" -eq 0 ] && chown -R nobody "$WORK/home"
+    chmod -R a+rX "$WORK/data"
     local session=$WORK/session-$GNOME_COUNT
     mkdir -m 777 "$session"
     # Inside the session bus: the settings first, then the Shell in place of this shell, so that
@@ -84,22 +111,40 @@ gsettings set org.gnome.shell disable-user-extensions false
 gsettings set org.gnome.shell enabled-extensions "$enabled"
 echo "\$DBUS_SESSION_BUS_ADDRESS" >"$session/bus.new" && mv "$session/bus.new" "$session/bus"
 echo \$\$ >"$session/pid.new" && mv "$session/pid.new" "$session/pid"
+export XDG_DATA_DIRS="$WORK/data:/usr/local/share:/usr/share"
 exec gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 \
     --wayland-display gnome-$GNOME_COUNT
 SCRIPT
     unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-    as_user dbus-run-session -- bash "$WORK/session-$GNOME_COUNT.sh" \
-        >"$WORK/gnome-shell-$GNOME_COUNT.log" 2>&1 &
-    started $!
+    [ -f "$WORK/session-bus.conf" ] || write_session_bus_config
+    as_user dbus-run-session --config-file="$WORK/session-bus.conf" -- \
+        bash "$WORK/session-$GNOME_COUNT.sh" >"$WORK/gnome-shell-$GNOME_COUNT.log" 2>&1 &
+    local runner=$!
     wait_until 30 "the Shell's session bus" test -s "$session/pid"
     DBUS_SESSION_BUS_ADDRESS=$(cat "$session/bus")
     SHELL_PID=$(cat "$session/pid")
+    # The Shell ends first, then its bus: a bus whose runner is stopped first would outlive it.
     started "$SHELL_PID"
+    started "$(pgrep -P "$runner" -x dbus-daemon)"
     WAYLAND_DISPLAY=gnome-$GNOME_COUNT
     wait_until 60 "the Shell owns its bus name" name_has_owner org.gnome.Shell
     wait_until 60 "the Shell listens on $WAYLAND_DISPLAY" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
     [ "${1:-}" = --without-extension ] ||
         wait_until 60 "the extension owns $EXTENSION_NAME" name_has_owner "$EXTENSION_NAME"
+    # The Shell starts in its overview, where a new window does not take the focus: it goes
+    # once it has come, as a user's first click on the desktop would close it.
+    wait_until 30 "the Shell shows its overview at the start" overview_is true
+    as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
+        >/dev/null
+    wait_until 10 "the overview closes" overview_is false
+}
+
+# overview_is true|false: the Shell shows its overview, or does not.
+overview_is() {
+    as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive |
+        grep -q "<$1>"
 }
 
 # stop_gnome SIGNAL: ends the Shell; its session bus ends with it.
