@@ -58,10 +58,12 @@ class GnomeWindowList final : public WindowListProtocol {
 
     // A round trip to the extension: whatever it sent before the answer has arrived with it.
     void Synchronise() override {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
-        if (sd_bus_call_method(bus_->Bus(), ExtensionName, ExtensionPath,
-                               "org.freedesktop.DBus.Peer", "Ping", &error, nullptr, "") < 0)
-            EndForLostPeer(Peer, error.message ? error.message : "no answer");
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
+        const int result =
+            sd_bus_call_method(bus_->Bus(), ExtensionName, ExtensionPath,
+                               "org.freedesktop.DBus.Peer", "Ping", &error, nullptr, "");
+        if (result < 0)
+            EndForLostPeer(Peer, error.message ? error.message : std::strerror(-result));
         DispatchArrived();
     }
 
@@ -82,7 +84,7 @@ class GnomeWindowList final : public WindowListProtocol {
             return false;
         }
         sd_bus_message* reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
         result = sd_bus_call_method(bus_->Bus(), ExtensionName, ExtensionPath, ExtensionInterface,
                                     "List", &error, &reply, "");
         if (result < 0) {
@@ -106,8 +108,8 @@ class GnomeWindowList final : public WindowListProtocol {
             std::uint32_t pid = 0;
             int focused = 0;
             if (result >= 0)
-                result = sd_bus_message_read(reply, "(tssub)", &id, &title, &wmClass, &pid,
-                                             &focused);
+                result =
+                    sd_bus_message_read(reply, "(tssub)", &id, &title, &wmClass, &pid, &focused);
             if (result < 0) EndForUnreadable("window list", result);
             if (result == 0) break;
             list_.Report(Key(id), title, wmClass, Process(pid));
