@@ -60,7 +60,10 @@ int AppendWindows(Fake& fake, sd_bus_message* reply) {
     return result < 0 ? result : sd_bus_message_close_container(reply);
 }
 
-int List(sd_bus_message* call, void* data, sd_bus_error*) {
+// Answers List on the extension's object; a plain object handler rather than a table of
+// methods, which would not let a reply of the wrong signature out.
+int OnCall(sd_bus_message* call, void* data, sd_bus_error*) {
+    if (!sd_bus_message_is_method_call(call, Interface, "List")) return 0;
     auto& fake = *static_cast<Fake*>(data);
     sd_bus_message* reply = nullptr;
     Check(sd_bus_message_new_method_return(call, &reply), "List reply");
@@ -75,16 +78,6 @@ int List(sd_bus_message* call, void* data, sd_bus_error*) {
     }
     return 1;
 }
-
-const sd_bus_vtable Vtable[] = {
-    SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("List", "", "a(tssub)", List, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_SIGNAL("WindowAdded", "tssu", 0),
-    SD_BUS_SIGNAL("TitleChanged", "ts", 0),
-    SD_BUS_SIGNAL("FocusChanged", "t", 0),
-    SD_BUS_SIGNAL("WindowRemoved", "t", 0),
-    SD_BUS_VTABLE_END,
-};
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
@@ -130,7 +123,7 @@ int main() {
     Fake fake;
     Check(sd_bus_open_user(&fake.bus), "session bus");
     sd_bus_slot* slot = nullptr;
-    Check(sd_bus_add_object_vtable(fake.bus, &slot, Path, Interface, Vtable, &fake), "object");
+    Check(sd_bus_add_object(fake.bus, &slot, Path, &OnCall, &fake), "object");
     Check(sd_bus_request_name(fake.bus, ShellName, 0), ShellName);
     Check(sd_bus_request_name(fake.bus, ExtensionName, 0), ExtensionName);
     std::puts("ready");
