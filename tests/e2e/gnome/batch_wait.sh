@@ -3,6 +3,8 @@
 # window reads "waiting for " and the title, follows a retitle, and the program ends with code 0
 # once the window is destroyed or its title empties; a title that no window bears ends it at
 # once; --list names the window's process and class; the focus follows the Shell's.
+# Strict from the first line: a helper file that cannot be read fails the test.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_gnome
 

@@ -4,6 +4,8 @@
 # them (a rename right after the list's reply, the watch's titles and end), the focus, the
 # process and class; what cannot be read, and an extension that is missing or goes away: code 1
 # and one line that says why.
+# Strict from the first line: a helper file that cannot be read fails the test.
+set -euo pipefail
 : "${FAKE_EXTENSION:?path of the stand-in extension}" "${WAYLAND_PROBE:?path of the probe}"
 TARGET_WINDOW=${WAYLAND_TARGET:?path of the Wayland target window}
 source "$(dirname "$0")/../linux/lib.sh"

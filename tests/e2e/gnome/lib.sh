@@ -23,6 +23,26 @@ for tool in gnome-shell dbus-run-session dbus-daemon gsettings gdbus gnome-exten
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
 
+# The Shells first, each given a moment to end before it is killed (one has hung on the way out,
+# waiting for a child it forked), then what the Linux helpers started.
+# The processes a Shell started go too: one hung between its fork and its exec outlives the Shell.
+SHELL_PIDS=()
+end_shells() {
+    local pid children=()
+    for pid in "${SHELL_PIDS[@]}"; do
+        children+=($(pgrep -P "$pid")) || true
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${SHELL_PIDS[@]}"; do
+        local deadline=$((SECONDS + 5))
+        while ! ended "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    for pid in "${children[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    cleanup
+}
+trap end_shells EXIT
+
 # as_user COMMAND...: runs COMMAND as the session's user, with the session's environment only. In
 # a subshell (run with &) the command replaces it, so that $! and its signals reach the command.
 as_user() {
@@ -84,24 +104,42 @@ CONFIG
 # start_gnome [--without-extension]: a headless GNOME Shell in a session bus of its own, our
 # extension enabled before the start (or none at all). The extension lies in a data folder of
 # the system's, as the package installs it: the Shell asks the web for updates of those in the
-# user's folder, and a test has no network.
-# Sets SHELL_PID (the Shell itself), WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS; ready once
-# the Shell owns its bus name and, with the extension, the extension owns ours.
+# user's folder, and a test has no network. Sets SHELL_PID (the Shell itself), WAYLAND_DISPLAY
+# and DBUS_SESSION_BUS_ADDRESS; ready once the Shell has started (with the extension, once that
+# owns its name) and its start-up overview is closed.
 GNOME_COUNT=0
 start_gnome() {
-    local extensions=$WORK/data/gnome-shell/extensions enabled="['$EXTENSION_UUID']"
-    GNOME_COUNT=$((GNOME_COUNT + 1))
+    local extensions=$WORK/data/gnome-shell/extensions attempt
     [ -n "${DBUS_SYSTEM_BUS_ADDRESS:-}" ] || start_system_bus
+    [ -f "$WORK/session-bus.conf" ] || write_session_bus_config
     rm -rf "$extensions"
-    if [ "${1:-}" = --without-extension ]; then
-        enabled="[]"
-    else
+    if [ "${1:-}" != --without-extension ]; then
         mkdir -p "$extensions"
         cp -r "$GNOME_EXTENSION" "$extensions/$EXTENSION_UUID"
     fi
     [ "$(id -u)" -eq 0 ] && chown -R nobody "$WORK/home"
     chmod -R a+rX "$WORK/data"
+    # GNOME Shell 43 starts its input method daemon by forking and running script in the child
+    # before the exec; now and then the child deadlocks there, on a lock that another thread
+    # held at the fork, and the Shell waits for it for good. Such a Shell is started once more.
+    for attempt in 1 2 3; do
+        launch_gnome "${1:-}" && return 0
+        echo "the Shell hung in its start (attempt $attempt); it is started once more" >&2
+        kill_gnome
+        kill "$SESSION_BUS_PID" 2>/dev/null || true
+    done
+    fail "the Shell did not start"
+}
+
+# launch_gnome [--without-extension]: one start of the Shell; false when it hangs on the way.
+launch_gnome() {
+    local enabled="['$EXTENSION_UUID']"
+    [ "$1" = --without-extension ] && enabled="[]"
+    GNOME_COUNT=$((GNOME_COUNT + 1))
     local session=$WORK/session-$GNOME_COUNT
+    # The Shell takes this file, left by one that ended early, for a crash and starts with every
+    # extension disabled; ours end early on purpose.
+    rm -f "$XDG_RUNTIME_DIR/gnome-shell-disable-extensions"
     mkdir -m 777 "$session"
     # Inside the session bus: the settings first, then the Shell in place of this shell, so that
     # the process number written is the Shell's.
@@ -116,7 +154,6 @@ exec gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 \
     --wayland-display gnome-$GNOME_COUNT
 SCRIPT
     unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
-    [ -f "$WORK/session-bus.conf" ] || write_session_bus_config
     as_user dbus-run-session --config-file="$WORK/session-bus.conf" -- \
         bash "$WORK/session-$GNOME_COUNT.sh" >"$WORK/gnome-shell-$GNOME_COUNT.log" 2>&1 &
     local runner=$!
@@ -124,20 +161,34 @@ SCRIPT
     DBUS_SESSION_BUS_ADDRESS=$(cat "$session/bus")
     SHELL_PID=$(cat "$session/pid")
     # The Shell ends first, then its bus: a bus whose runner is stopped first would outlive it.
-    started "$SHELL_PID"
-    started "$(pgrep -P "$runner" -x dbus-daemon)"
+    SHELL_PIDS+=("$SHELL_PID")
+    SESSION_BUS_PID=$(pgrep -P "$runner" -x dbus-daemon)
+    started "$SESSION_BUS_PID"
     WAYLAND_DISPLAY=gnome-$GNOME_COUNT
-    wait_until 60 "the Shell owns its bus name" name_has_owner org.gnome.Shell
-    wait_until 60 "the Shell listens on $WAYLAND_DISPLAY" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
-    [ "${1:-}" = --without-extension ] ||
-        wait_until 60 "the extension owns $EXTENSION_NAME" name_has_owner "$EXTENSION_NAME"
-    # The Shell starts in its overview, where a new window does not take the focus: it goes
-    # once it has come, as a user's first click on the desktop would close it.
-    wait_until 30 "the Shell shows its overview at the start" overview_is true
+    # The overview comes at the end of the start, once the extensions are enabled.
+    within 60 gnome_started "$1" || return 1
+    # In the overview a new window does not take the focus: it goes, as a user's first click on
+    # the desktop would close it.
     as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.freedesktop.DBus.Properties.Set org.gnome.Shell OverviewActive '<false>' \
         >/dev/null
     wait_until 10 "the overview closes" overview_is false
+}
+
+# gnome_started [--without-extension]: the Shell has shown its start-up overview, and with the
+# extension our name has an owner.
+gnome_started() {
+    overview_is true && { [ "$1" = --without-extension ] || name_has_owner "$EXTENSION_NAME"; }
+}
+
+# within SECONDS COMMAND...: polls COMMAND every 20 ms; false when it has not succeeded in time.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
 }
 
 # overview_is true|false: the Shell shows its overview, or does not.
@@ -147,10 +198,12 @@ overview_is() {
         grep -q "<$1>"
 }
 
-# stop_gnome SIGNAL: ends the Shell; its session bus ends with it.
-stop_gnome() {
-    kill "-$1" "$SHELL_PID"
+# kill_gnome: the Shell killed, and what it started; its session bus ends with it.
+kill_gnome() {
+    local children=($(pgrep -P "$SHELL_PID")) child
+    kill -KILL "$SHELL_PID"
     wait_until 20 "the Shell ends" ended "$SHELL_PID"
+    for child in "${children[@]}"; do kill -KILL "$child" 2>/dev/null || true; done
 }
 
 # start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID.

@@ -2,6 +2,8 @@
 # The program's window list goes away during a wait: the extension is disabled, the Shell is
 # killed; the program ends with code 1 and says what it lost. Without the extension the program
 # ends at once with code 1 and says how to enable it.
+# Strict from the first line: a helper file that cannot be read fails the test.
+set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_gnome
 TITLE="Lost target $UNIQUE"
@@ -22,7 +24,7 @@ start_dunmoral "$TITLE"
 expect_window "waiting for $TITLE"
 
 step "the Shell is killed during a wait"
-stop_gnome KILL
+kill_gnome
 expect_exit "$DUNMORAL_PID" 10 1
 grep -q "^dunmoral: lost " "$WORK/dunmoral.log" ||
     fail "not the message about the Shell: $(cat "$WORK/dunmoral.log")"
