@@ -23,17 +23,41 @@ gsettings set org.gnome.shell disable-user-extensions false
 gsettings set org.gnome.shell enabled-extensions "['{uuid}']"
 echo "$DBUS_SESSION_BUS_ADDRESS" >"{folder}/bus.new" && mv "{folder}/bus.new" "{folder}/bus"
 echo $$ >"{folder}/pid.new" && mv "{folder}/pid.new" "{folder}/pid"
+export XDG_DATA_DIRS="{data}:/usr/local/share:/usr/share"
 exec gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 \\
     --wayland-display gnome-bench
 '''
+# The session bus starts only the settings' writer on demand: the Shell asks for many more
+# services (calendars, online accounts, volume monitors, portals), which would only add load.
+BUS_CONFIG = '''<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir={runtime}</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+'''
 
 
-def wait_for(condition, seconds, what):
+def within(condition, seconds):
     deadline = time.monotonic() + seconds
     while not condition():
         if time.monotonic() > deadline:
-            sys.exit(f'{what} within {seconds} s: no')
+            return False
         time.sleep(0.05)
+    return True
+
+
+def wait_for(condition, seconds, what):
+    if not within(condition, seconds):
+        sys.exit(f'{what}: not within {seconds} s')
 
 
 class GnomeSession:
@@ -47,20 +71,31 @@ class GnomeSession:
         for name in PROGRAMS:  # where that user can read them
             self.programs[name] = shutil.copy(
                 find_program(build, name, 'bench/latency/gnome_run.sh'), self.folder)
-        home = os.path.join(self.folder, 'home')
-        extension = os.path.join(build, 'gnome-shell-extension', 'script', UUID)
-        shutil.copytree(extension, os.path.join(home, '.local/share/gnome-shell/extensions', UUID))
-        self.runtime = os.path.join(self.folder, 'runtime')
+        # The extension where the system's lie, as the package installs it: the Shell asks the
+        # web for updates of those in the user's folder.
+        data = os.path.join(self.folder, 'data')
+        shutil.copytree(os.path.join(build, 'gnome-shell-extension', 'script', UUID),
+                        os.path.join(data, 'gnome-shell', 'extensions', UUID))
+        home, self.runtime = (os.path.join(self.folder, name) for name in ('home', 'runtime'))
+        os.mkdir(home)
         os.mkdir(self.runtime, 0o700)
+        services = os.path.join(self.folder, 'services')
+        os.mkdir(services)
+        shutil.copy('/usr/share/dbus-1/services/ca.desrt.dconf.service', services)
+        self.bus_config = os.path.join(self.folder, 'session-bus.conf')
+        with open(self.bus_config, 'w') as f:
+            f.write(BUS_CONFIG.format(runtime=self.runtime, services=services))
+        self.script = os.path.join(self.folder, 'session.sh')
+        with open(self.script, 'w') as f:
+            f.write(SESSION_SCRIPT.format(uuid=UUID, folder=self.folder, data=data))
         self.user = {}
         if os.getuid() == 0:
-            for directory, _, files in os.walk(home):
-                shutil.chown(directory, 'nobody')
-                for name in files:
-                    shutil.chown(os.path.join(directory, name), 'nobody')
+            shutil.chown(home, 'nobody')
             shutil.chown(self.runtime, 'nobody')
             os.chmod(self.folder, 0o777)  # the session writes its bus address and process here
             self.user = {'user': 'nobody', 'group': 'nogroup', 'extra_groups': []}
+        for path in (self.bus_config, self.script):
+            os.chmod(path, 0o644)
         system_bus = os.path.join(self.runtime, 'system_bus_socket')
         self.environment = {'PATH': '/usr/bin:/bin', 'HOME': home, 'LANG': 'C.UTF-8',
                             'XDG_RUNTIME_DIR': self.runtime, 'XDG_SESSION_TYPE': 'wayland',
@@ -68,29 +103,67 @@ class GnomeSession:
         self.helpers = [self.spawn(['dbus-daemon', '--config-file=/usr/share/dbus-1/session.conf',
                                     '--nofork', '--address=unix:path=' + system_bus])]
         wait_for(lambda: os.path.exists(system_bus), 10, 'the private system bus')
-        script = os.path.join(self.folder, 'session.sh')
-        with open(script, 'w') as f:
-            f.write(SESSION_SCRIPT.format(uuid=UUID, folder=self.folder))
-        os.chmod(script, 0o644)
-        self.helpers.append(self.spawn(['dbus-run-session', '--', 'bash', script]))
+        # GNOME Shell 43 now and then hangs in its start, in the fork that starts its input
+        # method daemon: such a Shell is started once more.
+        for _ in range(3):
+            if self.start_shell():
+                return
+            print('the Shell hung in its start; it is started once more', file=sys.stderr)
+            self.stop_shell()
+        sys.exit('GNOME Shell did not start')
+
+    def start_shell(self):
+        for name in ('bus', 'pid'):
+            if os.path.exists(os.path.join(self.folder, name)):
+                os.remove(os.path.join(self.folder, name))
+        self.runner = self.spawn(['dbus-run-session', '--config-file=' + self.bus_config, '--',
+                                  'bash', self.script])
         wait_for(lambda: os.path.exists(os.path.join(self.folder, 'pid')), 30, 'the session bus')
         with open(os.path.join(self.folder, 'bus')) as f:
             self.environment['DBUS_SESSION_BUS_ADDRESS'] = f.read().strip()
         with open(os.path.join(self.folder, 'pid')) as f:
             self.shell_pid = int(f.read())
         self.environment['WAYLAND_DISPLAY'] = 'gnome-bench'
-        wait_for(self.extension_ready, 60, 'the extension owns its name')
+        # The overview comes at the end of the start; it goes, as a user's first click would
+        # close it, and the bench's windows take the focus as they come.
+        if not within(lambda: self.extension_ready() and self.overview() == 'true', 60):
+            return False
+        self.gdbus('call', '--dest', 'org.gnome.Shell', '--object-path', '/org/gnome/Shell',
+                   '--method', 'org.freedesktop.DBus.Properties.Set', 'org.gnome.Shell',
+                   'OverviewActive', '<false>')
+        return within(lambda: self.overview() == 'false', 10)
+
+    def stop_shell(self):
+        """Ends the Shell, what it started and then its bus."""
+        children = subprocess.run(['pgrep', '-P', str(self.shell_pid)], capture_output=True,
+                                  text=True).stdout.split()
+        for pid in [self.shell_pid, *map(int, children)]:
+            try:
+                os.kill(pid, 9)
+            except ProcessLookupError:
+                pass
+        self.runner.wait()
+
+    def gdbus(self, *arguments):
+        return subprocess.run(['gdbus', arguments[0], '--session', *arguments[1:]],
+                              capture_output=True, text=True, env=self.environment,
+                              **self.user).stdout
+
+    def overview(self):
+        answer = self.gdbus('call', '--dest', 'org.gnome.Shell', '--object-path',
+                            '/org/gnome/Shell', '--method', 'org.freedesktop.DBus.Properties.Get',
+                            'org.gnome.Shell', 'OverviewActive')
+        return 'true' if '<true>' in answer else 'false' if '<false>' in answer else ''
 
     def spawn(self, command):
         return subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 env=self.environment, **self.user)
 
     def extension_ready(self):
-        answer = subprocess.run(
-            ['gdbus', 'call', '--session', '--dest', 'org.freedesktop.DBus', '--object-path',
-             '/org/freedesktop/DBus', '--method', 'org.freedesktop.DBus.NameHasOwner',
-             EXTENSION_NAME], capture_output=True, text=True, env=self.environment, **self.user)
-        return 'true' in answer.stdout
+        answer = self.gdbus('call', '--dest', 'org.freedesktop.DBus', '--object-path',
+                            '/org/freedesktop/DBus', '--method',
+                            'org.freedesktop.DBus.NameHasOwner', EXTENSION_NAME)
+        return 'true' in answer
 
     def start(self, program, *arguments):
         return subprocess.Popen([self.programs[program], *arguments], stdout=subprocess.PIPE,
@@ -109,8 +182,8 @@ class GnomeSession:
                               text=True).stdout.strip()
 
     def close(self):
-        os.kill(self.shell_pid, 15)
-        for helper in reversed(self.helpers):
+        self.stop_shell()
+        for helper in self.helpers:
             helper.terminate()
             helper.wait()
         shutil.rmtree(self.folder)
