@@ -117,10 +117,14 @@ var WindowListService = class {
         this._reportFocus();
     }
 
+    // A focused dialog stands for the window it belongs to, as a taskbar shows it.
     _focusedId() {
-        const window = this._global.display.focus_window;
-        const entry = window ? this._windows.get(window) : undefined;
-        return entry?.listed ? window.get_id() : 0;
+        for (let window = this._global.display.focus_window; window;
+            window = window.get_transient_for()) {
+            if (this._windows.get(window)?.listed)
+                return window.get_id();
+        }
+        return 0;
     }
 
     _reportFocus() {

@@ -65,6 +65,7 @@ class Window extends Signals {
     get_pid() { return this.facts.pid; }
     is_skip_taskbar() { return this.facts.skip; }
     is_override_redirect() { return this.facts.overrideRedirect; }
+    get_transient_for() { return this.facts.parent ?? null; }
 
     change(fact, value, property) {
         this.facts[fact] = value;
@@ -196,13 +197,16 @@ function start(windows, focused = null) {
     ]), 'in and out of the taskbar');
 }
 
-// The focus: a listed window, none for an unlisted one, nothing twice, none once it ends.
+// The focus: a listed window, the one a dialog belongs to, none for an unlisted window of its
+// own, nothing twice, none once the focused window ends.
 {
-    const first = new Window(1), second = new Window(2), dialog = new Window(3, {skip: true});
-    const {shell} = start([first, second, dialog], first);
-    shell.focus(second);
+    const first = new Window(1), second = new Window(2);
+    const dialog = new Window(3, {skip: true, parent: second});
+    const panel = new Window(4, {skip: true});
+    const {shell} = start([first, second, dialog, panel], first);
     shell.focus(second);
     shell.focus(dialog);
+    shell.focus(panel);
     shell.focus(first);
     check(same(shell.list().map(w => w[4]), [true, false]), 'the focus as listed');
     first.emit('unmanaged');
