@@ -138,7 +138,7 @@ int main() {
         if (!(fds[0].revents & (POLLIN | POLLHUP))) continue;
         char chunk[4096];
         const ssize_t size = read(STDIN_FILENO, chunk, sizeof chunk);
-        if (size <= 0) return 0;  // the test has ended
+        if (size <= 0) break;  // the test has ended
         input.append(chunk, static_cast<std::size_t>(size));
         for (std::size_t end; (end = input.find('\n')) != std::string::npos;) {
             Carry(fake, Fields(input.substr(0, end)));
@@ -148,4 +148,7 @@ int main() {
             std::fflush(stdout);
         }
     }
+    sd_bus_slot_unref(slot);
+    sd_bus_flush_close_unref(fake.bus);
+    return 0;
 }
