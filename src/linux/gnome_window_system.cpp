@@ -37,7 +37,8 @@ std::optional<std::uint32_t> Process(std::uint32_t pid) {
     return pid == 0 ? std::nullopt : std::optional(pid);
 }
 
-// What the extension said cannot be what it says: nothing it reports can be trusted any more.
+// A message of the extension's without the form it should have: nothing it reports can be
+// trusted any more.
 [[noreturn]] void EndForUnreadable(const char* what, int error) {
     EndProgram(std::string(Peer) + " sent a " + what + " that cannot be read (" +
                std::strerror(error < 0 ? -error : EBADMSG) + ")");
