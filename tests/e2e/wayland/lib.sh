@@ -7,9 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
 chmod 755 "$WORK"
 mkdir "$WORK/bin"
-# The program's window module lies beside it.
-install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" "$WAYLAND_TARGET" \
-    "$WAYLAND_PROBE" "$WORK/bin/"
+# The program's modules lie beside it (the probe's too).
+install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" \
+    "$(dirname "$DUNMORAL")/dunmoral-session-bus.so" "$WAYLAND_TARGET" "$WAYLAND_PROBE" "$WORK/bin/"
 if [ "$(id -u)" -eq 0 ]; then
     RUN_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     chown nobody "$XDG_RUNTIME_DIR"
