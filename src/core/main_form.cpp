@@ -116,7 +116,9 @@ void TMainForm::ReadArgument() {
     }
     // A window that vanished at any lookup before the wait could start counts as gone: a
     // script waiting for this program must never be left waiting for a wait that never ran.
-    if (!Timer.Enabled()) PostQuit(ExitDone);
+    // Where only part of the session is seen, a window not found is not known to be gone.
+    const bool unseen = TargetHandle == NoWindow && !services_.windows.SeesEveryWindow();
+    if (!Timer.Enabled()) PostQuit(unseen ? ExitUnusable : ExitDone);
 }
 
 // The wait runs before its window exists: each tick looks the title up until it appears.

@@ -45,6 +45,13 @@ bool TMainForm::CriteriaUsable(const WindowCriteria& criteria) {
 // own, and a list without criteria holds every hidden window of the session.
 void TMainForm::ListWindows(const WindowCriteria& criteria) {
     if (!CriteriaUsable(criteria)) return;
+    // Which window system sees the windows decides which of them there are: said on the side.
+    const WindowSystem& system = services_.windows;
+    if (const std::string name = system.Name(); !name.empty())
+        services_.console.WriteError(
+            "dunmoral: window system: " + name +
+            (system.SeesEveryWindow() ? "" : " (it sees only part of this session's windows)") +
+            "\n");
     const std::vector<ListedWindow> windows = Matches(criteria);
     std::string lines;
     for (const ListedWindow& window : windows) lines += WindowLine(services_.windows, window);

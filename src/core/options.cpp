@@ -101,6 +101,13 @@ std::string ReadProcessId(CommandRequest& request, const std::string& value) {
     return "";
 }
 
+// The names are the platform's: the start-up checks them against what the platform has.
+std::string ReadWindowSystem(CommandRequest& request, const std::string& value) {
+    if (value.empty()) return "the name of a window system, not an empty one";
+    request.windowSystem = value;
+    return "";
+}
+
 constexpr OptionSpec Options[] = {
     {"-a", "--appear", &ReadAppear, nullptr},
     {"-t", "--timeout", &ReadTimeout, nullptr},
@@ -111,6 +118,7 @@ constexpr OptionSpec Options[] = {
     {"", "--all", nullptr, [](CommandRequest& r) { r.options.all = true; }},
     {"", "--list", nullptr, [](CommandRequest& r) { r.request = Request::List; }},
     {"", "--print", nullptr, [](CommandRequest& r) { r.options.print = true; }},
+    {"", "--backend", &ReadWindowSystem, nullptr},
 };
 
 const OptionSpec* FindOption(const std::string& name, bool windowsForms) {
@@ -232,7 +240,7 @@ CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms) {
     return ReadRequest(arguments, windowsForms);
 }
 
-std::string UsageText(bool windowsForms) {
+std::string UsageText(bool windowsForms, const std::vector<std::string>& windowSystems) {
     std::string usage =
         "Usage: dunmoral TITLE\n"
         "       dunmoral [OPTIONS] [--] [TITLE]\n"
@@ -269,6 +277,16 @@ std::string UsageText(bool windowsForms) {
         "                          dunmoral --print -m prefix \"notes.txt\"\n"
         "      --help              show this text\n"
         "      --version           show the program's version\n";
+    if (!windowSystems.empty()) {
+        std::string names;
+        for (const std::string& name : windowSystems) names += (names.empty() ? "" : ", ") + name;
+        usage +=
+            "      --backend NAME      see the windows through this window system, not the\n"
+            "                          first that serves the session: " +
+            names +
+            "\n"
+            "                          dunmoral --backend x11 --list\n";
+    }
     if (windowsForms)
         usage +=
             "  The Windows forms /appear:SECONDS, /timeout:SECONDS, /match:MODE, /case-sensitive,\n"
@@ -278,7 +296,8 @@ std::string UsageText(bool windowsForms) {
         "Exit codes:\n"
         "  0  the window is gone (or, without --appear, was never there); --list: listed some\n"
         "  1  the command line or the display is unusable, or the session cannot tell a\n"
-        "     criterion (a process id where windows carry none)\n"
+        "     criterion (a process id where windows carry none), or the window was not\n"
+        "     found where only some of the session's windows can be seen (XWayland)\n"
         "  2  the window did not appear within --appear (or before --timeout); --list: none\n"
         "  3  the window was still open when --timeout ran out\n"
         "  4  the user cancelled a wait that options asked for (Cancel or closing the window)\n";

@@ -44,12 +44,13 @@ struct CommandRequest {
     WindowCriteria criteria;
     WaitOptions options;
     bool optionsGiven = false;  // at least one option came before the title
+    std::string windowSystem;   // --backend: the window system to use, else the platform's choice
     std::string fault;
 };
 
 // Exit codes of the program.
 inline constexpr int ExitDone = 0;         // the window is gone (or was never there)
-inline constexpr int ExitUnusable = 1;     // the command line or the display is unusable
+inline constexpr int ExitUnusable = 1;     // the command line or the session is unusable
 inline constexpr int ExitNotAppeared = 2;  // the window did not appear within --appear
 inline constexpr int ExitTimedOut = 3;     // the window was still open when --timeout ran out
 inline constexpr int ExitCancelled = 4;    // the user ended a wait that options asked for
@@ -64,7 +65,8 @@ CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms);
 // A number of seconds ("2", "0.5", ".25") in milliseconds; nullopt for anything else.
 std::optional<std::int64_t> ParseSeconds(const std::string& text);
 
-std::string UsageText(bool windowsForms);
+// `windowSystems` are the names that --backend takes (none: the option is not shown).
+std::string UsageText(bool windowsForms, const std::vector<std::string>& windowSystems = {});
 std::string VersionText();
 
 }  // namespace dunmoral

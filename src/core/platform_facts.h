@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "release_check.h"
 
@@ -16,6 +17,8 @@ struct PlatformFacts {
     bool windowsOptions = false;
     // The upper case of the release page's bytes, in the text's own encoding.
     zusatz::UpperCaseFn upperCase = zusatz::AsciiUpperCase;
+    // The window systems that --backend can name; none where there is only one.
+    std::vector<std::string> windowSystems;
 };
 
 }  // namespace dunmoral

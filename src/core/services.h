@@ -46,6 +46,11 @@ class WindowSystem {
     // A lookup found no window: a window system that sees only part of the session's windows
     // may say so.
     virtual void NothingFound() {}
+    // False where only part of the session's windows can be seen (X11 in a Wayland session): a
+    // window not found there may well be open.
+    virtual bool SeesEveryWindow() const { return true; }
+    // The name that --list gives and --backend takes; empty where the platform has one only.
+    virtual std::string Name() const { return {}; }
     // Watches `window` for its end and its title changes, so that the platform can ask the form
     // to check it at once rather than at the next tick; NoWindow ends the watch. A window that is
     // already gone when the watch starts counts as changed. Without events, the tick alone works.

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "build_config.h"
@@ -14,7 +15,7 @@ std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformF
     const CommandRequest request = ReadRequest(commandLine, windowsOptions);
     switch (request.request) {
         case Request::Help:
-            console.WriteOut(UsageText(windowsOptions));
+            console.WriteOut(UsageText(windowsOptions, facts.windowSystems));
             return ExitDone;
         case Request::Version:
             console.WriteOut(VersionText());
@@ -23,8 +24,19 @@ std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformF
             console.WriteError("dunmoral: " + request.fault + ". Try 'dunmoral --help'.\n");
             return ExitUnusable;
         default:
-            return std::nullopt;
+            break;
     }
+    const std::vector<std::string>& known = facts.windowSystems;
+    if (!request.windowSystem.empty() &&
+        std::find(known.begin(), known.end(), request.windowSystem) == known.end()) {
+        std::string names;
+        for (const std::string& name : known) names += (names.empty() ? "" : ", ") + name;
+        console.WriteError("dunmoral: option '--backend' needs one of: " +
+                           (names.empty() ? std::string("(none here)") : names) + ", not '" +
+                           request.windowSystem + "'. Try 'dunmoral --help'.\n");
+        return ExitUnusable;
+    }
+    return std::nullopt;
 }
 
 int RunProgram(Platform& platform) {

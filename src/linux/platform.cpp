@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "x11_taskbar_wait.h"
 #include "x11_window_system.h"
@@ -19,7 +20,11 @@ void StandardStreams::WriteError(const std::string& text) {
 }
 
 PlatformFacts LinuxFacts() {
-    return {"/", false, false, zusatz::AsciiUpperCase};
+    return {"/",
+            false,
+            false,
+            zusatz::AsciiUpperCase,
+            {std::begin(WindowSystemNames), std::end(WindowSystemNames)}};
 }
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv, LinuxWindowSystem& windows,

@@ -37,6 +37,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     // _NET_WM_PID, which most programs set.
     std::optional<std::uint32_t> WindowProcess(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
+    std::string Name() const override { return "x11"; }
     // Selects the window's destruction and property changes on this connection.
     void Watch(WindowHandle window) override;
     // Selects the root's client list, its children's mapping and end, and every listed client's

@@ -1,6 +1,6 @@
 // The X11 service in a Wayland session whose compositor keeps its window list to itself: X11
-// sees only the windows of programs that run through XWayland, and a title it cannot find
-// says so on standard error, once.
+// sees only the windows of programs that run through XWayland, so a title it cannot find says
+// so on standard error, once, and is not taken for a window that has gone.
 #pragma once
 
 #include <cstdio>
@@ -19,10 +19,12 @@ class XWaylandNote final : public LinuxWindowSystem {
         noted_ = true;
         std::fputs(
             "dunmoral: note: this Wayland compositor does not let programs see its windows "
-            "(it offers no zwlr_foreign_toplevel_manager_v1); only the windows of X11 "
-            "programs (XWayland) can be found\n",
+            "(it offers no wlroots window list, and it is neither KWin nor GNOME Shell with "
+            "Dunmoral's extension); only the windows of X11 programs (XWayland) can be found\n",
             stderr);
     }
+    bool SeesEveryWindow() const override { return false; }
+    std::string Name() const override { return x11_.Name(); }
     bool IsOwnWindow(WindowHandle window) override { return x11_.IsOwnWindow(window); }
     std::vector<std::string> WindowClasses(WindowHandle window) override {
         return x11_.WindowClasses(window);

@@ -39,7 +39,7 @@ brenutil::LocaleFacts Win32Platform::RefreshLocale() {
 }
 
 PlatformFacts Win32Facts() {
-    return {"\\:", true, true, AnsiUpperCase};
+    return {"\\:", true, true, AnsiUpperCase, {}};
 }
 
 // The controls come to life only here, once start-up has decided that there is a window.

@@ -52,6 +52,8 @@ class FakeWindowSystem : public WindowSystem {
     }
     bool KnowsProcesses() const override { return knowsProcesses; }
     void NothingFound() override { ++nothingFound; }
+    bool SeesEveryWindow() const override { return seesEveryWindow; }
+    std::string Name() const override { return name; }
     // Hands back the whole title: the caller must cut it to its buffer.
     std::string WindowTitle(WindowHandle window) override {
         const auto found = titles_.find(window);
@@ -67,6 +69,8 @@ class FakeWindowSystem : public WindowSystem {
     std::map<WindowHandle, std::vector<std::string>> classes;
     std::map<WindowHandle, std::uint32_t> processes;
     bool knowsProcesses = true;
+    bool seesEveryWindow = true;
+    std::string name;
     std::vector<WindowHandle> watches;  // every window watched, NoWindow for an ended watch
     bool watchingNewWindows = false;
     // When set, every window closes as this many lookups have been answered (0: before any).

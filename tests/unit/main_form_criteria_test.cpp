@@ -89,6 +89,30 @@ TEST(MainForm, ListPrintsTheMatchingWindowsAndNeedsNoWindowOfItsOwn) {
     }
 }
 
+TEST(MainForm, ListSaysWhichWindowSystemSawTheWindows) {
+    struct Case {
+        std::string name;
+        bool seesEveryWindow;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", true, ""},  // one window system only: nothing to say
+        {"kwin", true, "dunmoral: window system: kwin\n"},
+        {"x11", false,
+         "dunmoral: window system: x11 (it sees only part of this session's windows)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.fake.windows.name = c.name;
+        h.fake.windows.seesEveryWindow = c.seesEveryWindow;
+        h.fake.windows.Open("Terminal");
+        h.Start(Args{"dunmoral", "--list"});
+        EXPECT_EQ(h.fake.console.error, c.error);
+        EXPECT_EQ(h.fake.console.out, "0x00000100\t-\t\tTerminal\n") << "the list is unchanged";
+    }
+}
+
 TEST(MainForm, PrintNamesEachWindowWaitedForOnce) {
     Harness h;
     h.fake.windows.Open("notes.txt - Mousepad");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes.h"
+#include "options.h"
 
 namespace dunmoral {
 namespace {
@@ -65,6 +66,31 @@ TEST(Startup, TitleNotFoundEndsWithZeroWithoutRunningTheLoop) {
     EXPECT_EQ(platform.calls, std::vector<std::string>{"locale"}) << "no window is built";
 }
 
+// Where only part of the session's windows can be seen, a title not found may still be open: the
+// script is told that the program could not see it, never that the window has gone.
+TEST(Startup, TitleNotFoundWhereWindowsAreHiddenEndsWithOne) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+    };
+    const Case cases[] = {
+        {{"dunmoral", "None"}, ExitUnusable},
+        {{"dunmoral", "--match", "prefix", "No"}, ExitUnusable},
+        {{"dunmoral", "--appear", "0", "None"}, ExitNotAppeared},
+        {{"dunmoral", "Editor"}, ExitDone},  // found, then gone at the first check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        FakePlatform platform;
+        platform.fake.windows.seesEveryWindow = false;
+        platform.fake.windows.Open("Editor");
+        platform.fake.windows.closeAfterLookups = 3;  // once the wait has started
+        platform.fake.commandLine.shellArguments = c.arguments;
+        platform.ticksInLoop = 1;
+        EXPECT_EQ(RunProgram(platform), c.code);
+    }
+}
+
 TEST(Startup, AnswersBeforeAnyWindowSystem) {
     struct RecordingConsole : Console {
         std::string out, error;
@@ -100,6 +126,53 @@ TEST(Startup, AnswersBeforeAnyWindowSystem) {
         EXPECT_EQ(console.out.empty(), c.outStart.empty());
         EXPECT_EQ(console.error, c.error);
     }
+}
+
+TEST(Startup, TheWindowSystemAskedForMustBeOneThePlatformHas) {
+    struct RecordingConsole : Console {
+        std::string out, error;
+        void WriteOut(const std::string& text) override { out += text; }
+        void WriteError(const std::string& text) override { error += text; }
+    };
+    struct Case {
+        std::vector<std::string> names, arguments;
+        std::optional<int> code;
+        std::string error;
+    };
+    const std::vector<std::string> linux{"wlroots", "x11"};
+    const Case cases[] = {
+        {linux, {"dunmoral", "--backend", "x11", "T"}, std::nullopt, ""},
+        {linux, {"dunmoral", "--backend=wlroots", "--list"}, std::nullopt, ""},
+        {linux,
+         {"dunmoral", "--backend=X11", "T"},
+         1,
+         "dunmoral: option '--backend' needs one of: wlroots, x11, not 'X11'. Try 'dunmoral "
+         "--help'.\n"},
+        {linux,
+         {"dunmoral", "--backend=", "T"},
+         1,
+         "dunmoral: option '--backend' needs the name of a window system, not an empty one. Try "
+         "'dunmoral --help'.\n"},
+        {{},
+         {"dunmoral", "--backend", "x11", "T"},
+         1,
+         "dunmoral: option '--backend' needs one of: (none here), not 'x11'. Try 'dunmoral "
+         "--help'.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        testing::FakeCommandLine commandLine;
+        commandLine.shellArguments = c.arguments;
+        RecordingConsole console;
+        PlatformFacts facts;
+        facts.windowSystems = c.names;
+        EXPECT_EQ(AnswerRequest(commandLine, facts, console), c.code);
+        EXPECT_EQ(console.error, c.error);
+    }
+    // The help names them where there is a choice, and only there.
+    EXPECT_NE(UsageText(false, linux).find("--backend NAME"), std::string::npos);
+    EXPECT_NE(UsageText(false, linux).find(": wlroots, x11\n"), std::string::npos);
+    EXPECT_EQ(UsageText(true).find("--backend"), std::string::npos);
 }
 
 TEST(Startup, TheOptionsExitCodeIsTheProgramsExitCode) {

@@ -23,7 +23,7 @@ printed_are() {
 }
 
 # list_gives CODE EXPECTED ARGUMENTS...: dunmoral --list ARGUMENTS ends with CODE and prints
-# EXPECTED (lines in any order), nothing on standard error.
+# EXPECTED (lines in any order), and on standard error only which window system saw them.
 list_gives() {
     local expected_code=$1 expected=$2 code=0
     shift 2
@@ -31,7 +31,8 @@ list_gives() {
     [ "$code" -eq "$expected_code" ] || fail "--list $*: exit code $code, expected $expected_code"
     [ "$(sort "$WORK/list.out")" = "$(sort <<<"$expected" | sed '/^$/d')" ] ||
         fail "--list $*: printed \"$(cat "$WORK/list.out")\", expected \"$expected\""
-    [ ! -s "$WORK/list.err" ] || fail "--list $*: standard error reads: $(cat "$WORK/list.err")"
+    [ "$(cat "$WORK/list.err")" = "dunmoral: window system: x11" ] ||
+        fail "--list $*: standard error reads: $(cat "$WORK/list.err")"
 }
 
 step "a pattern that is none: exit 1 with one line, before any display is opened"

@@ -27,7 +27,8 @@ run_dunmoral --list -m substring "$UNIQUE"
     dunmoral-target "Other $UNIQUE" | sort)" ] || fail "--list -m substring printed: $(cat "$WORK/out")"
 [ "$(cut -f 1 "$WORK/out" | sort -u | wc -l)" -eq 2 ] || fail "two windows, one id: $(cat "$WORK/out")"
 run_dunmoral --list --class "nothing.$UNIQUE"
-[ "$CODE" -eq 2 ] && [ ! -s "$WORK/out" ] && [ ! -s "$WORK/err" ] ||
+[ "$CODE" -eq 2 ] && [ ! -s "$WORK/out" ] &&
+    [ "$(cat "$WORK/err")" = "dunmoral: window system: wlroots" ] ||
     fail "--list of no window: exit code $CODE, printed \"$(cat "$WORK/out" "$WORK/err")\""
 
 step "--pid: the compositor tells no process, so it is refused"

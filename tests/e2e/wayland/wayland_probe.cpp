@@ -1,4 +1,5 @@
-// The program's Wayland window-system service from the command line, for the tests. Handles are
+// The program's window-system services from the command line, for the tests: the one that
+// DUNMORAL_PROBE_BACKEND names (wlroots, kwin, gnome; wlroots when unset). Handles are
 // numbers of one connection, so each command looks its window up by title itself:
 //   find TITLE | title TITLE | foreground | watch TITLE (prints each change until gone)
 //   | await TITLE (prints "ready", then "found" once a window bears the title)
@@ -6,19 +7,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "wayland_window_system.h"
 #include "window_lookup.h"
+#include "window_system.h"
 
 namespace {
 
 using dunmoral::WindowHandle;
-using dunmoral::linux_platform::WaylandWindowSystem;
+using dunmoral::linux_platform::LinuxWindowSystem;
 
 // Waits on the service's connection alone, as the program's loop does, and reports what the
 // events say: each new title of the window and its end.
-int Watch(WaylandWindowSystem& windows, WindowHandle window) {
+int Watch(LinuxWindowSystem& windows, WindowHandle window) {
     if (window == dunmoral::NoWindow) return 1;
     windows.Watch(window);
     std::printf("watching\n");
@@ -42,19 +44,20 @@ int Watch(WaylandWindowSystem& windows, WindowHandle window) {
 
 // The first toplevel that bears the title by the program's rule, the program's own windows
 // included: the tests look for them too.
-WindowHandle FindListed(WaylandWindowSystem& windows, const char* title) {
+WindowHandle FindListed(LinuxWindowSystem& windows, const char* title) {
     for (const dunmoral::ListedWindow& window : windows.TopLevelWindows())
         if (dunmoral::TitleMatches(title, window.title)) return window.handle;
     return dunmoral::NoWindow;
 }
 
 int main(int argc, char** argv) {
-    WaylandWindowSystem::Availability availability{};
-    auto windows = WaylandWindowSystem::Open(availability);
-    if (!windows) {
-        std::fprintf(stderr, "no window list (%d)\n", static_cast<int>(availability));
+    const char* backend = std::getenv("DUNMORAL_PROBE_BACKEND");
+    dunmoral::linux_platform::WindowSystems systems;
+    if (!OpenWindowSystem(systems, backend && *backend ? backend : "wlroots")) {
+        std::fprintf(stderr, "no window list\n");
         return 2;
     }
+    LinuxWindowSystem* windows = systems.chosen;
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "find" && argc == 3) {
         std::printf("%u\n", FindListed(*windows, argv[2]));
