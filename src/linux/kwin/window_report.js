@@ -101,7 +101,9 @@
         report("Closed", key);
     }
 
+    // KWin may activate a window before it announces it.
     function activate(window) {
+        if (window) add(window);
         report("Active", window ? keyOf(window) : "");
     }
 

@@ -1,0 +1,105 @@
+#include "kwin_report.h"
+
+#include <charconv>
+#include <utility>
+
+namespace dunmoral::linux_platform {
+
+std::optional<std::uint32_t> ReadProcessId(std::string_view text) {
+    std::uint32_t process = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, process);
+    if (text.empty() || error != std::errc() || stop != end || process == 0) return std::nullopt;
+    return process;
+}
+
+struct KWinReport::Methods {
+    // Anyone on the session bus could call us; only KWin's process tells us about windows.
+    static KWinReport* FromKWin(sd_bus_message* message, void* data, sd_bus_error* error) {
+        auto* self = static_cast<KWinReport*>(data);
+        const char* sender = sd_bus_message_get_sender(message);
+        if (sender && self->kwin_ == sender) return self;
+        sd_bus_error_set_const(error, SD_BUS_ERROR_ACCESS_DENIED,
+                               "only KWin reports windows to Dunmoral");
+        return nullptr;
+    }
+
+    static int Window(sd_bus_message* message, void* data, sd_bus_error* error) {
+        KWinReport* self = FromKWin(message, data, error);
+        if (!self) return -EACCES;
+        const char *key = nullptr, *title = nullptr, *appClass = nullptr, *process = nullptr;
+        if (const int read =
+                sd_bus_message_read(message, "ssss", &key, &title, &appClass, &process);
+            read < 0)
+            return read;
+        self->windows_.Report(key, title, appClass, ReadProcessId(process));
+        return sd_bus_reply_method_return(message, "");
+    }
+
+    static int Title(sd_bus_message* message, void* data, sd_bus_error* error) {
+        KWinReport* self = FromKWin(message, data, error);
+        if (!self) return -EACCES;
+        const char *key = nullptr, *title = nullptr;
+        if (const int read = sd_bus_message_read(message, "ss", &key, &title); read < 0)
+            return read;
+        self->windows_.ReportTitle(key, title);
+        return sd_bus_reply_method_return(message, "");
+    }
+
+    static int Active(sd_bus_message* message, void* data, sd_bus_error* error) {
+        KWinReport* self = FromKWin(message, data, error);
+        if (!self) return -EACCES;
+        const char* key = nullptr;
+        if (const int read = sd_bus_message_read(message, "s", &key); read < 0) return read;
+        self->windows_.ReportActive(key);
+        return sd_bus_reply_method_return(message, "");
+    }
+
+    static int Closed(sd_bus_message* message, void* data, sd_bus_error* error) {
+        KWinReport* self = FromKWin(message, data, error);
+        if (!self) return -EACCES;
+        const char* key = nullptr;
+        if (const int read = sd_bus_message_read(message, "s", &key); read < 0) return read;
+        self->windows_.ReportClosed(key);
+        return sd_bus_reply_method_return(message, "");
+    }
+
+    static int Ready(sd_bus_message* message, void* data, sd_bus_error* error) {
+        KWinReport* self = FromKWin(message, data, error);
+        if (!self) return -EACCES;
+        self->ready_ = true;
+        return sd_bus_reply_method_return(message, "");
+    }
+
+    static int Failed(sd_bus_message* message, void* data, sd_bus_error* error) {
+        KWinReport* self = FromKWin(message, data, error);
+        if (!self) return -EACCES;
+        const char* why = nullptr;
+        if (const int read = sd_bus_message_read(message, "s", &why); read < 0) return read;
+        // The first error counts: what the script says after it may follow from it.
+        if (!self->failure_) self->failure_ = why;
+        return sd_bus_reply_method_return(message, "");
+    }
+
+    static constexpr sd_bus_vtable Table[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_METHOD("Window", "ssss", "", &Window, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Title", "ss", "", &Title, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Active", "s", "", &Active, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Closed", "s", "", &Closed, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Ready", "", "", &Ready, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Failed", "s", "", &Failed, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_VTABLE_END};
+};
+
+KWinReport::KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, bool& registered)
+    : kwin_(std::move(kwin)), windows_(windows) {
+    registered = sd_bus_add_object_vtable(bus, &slot_, KWinReportPath, KWinReportInterface,
+                                          Methods::Table, this) >= 0;
+}
+
+KWinReport::~KWinReport() {
+    sd_bus_slot_unref(slot_);
+}
+
+}  // namespace dunmoral::linux_platform
