@@ -1,6 +1,7 @@
 #include "kwin_report.h"
 
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace dunmoral::linux_platform {
@@ -11,6 +12,46 @@ std::optional<std::uint32_t> ReadProcessId(std::string_view text) {
     const auto [stop, error] = std::from_chars(text.data(), end, process);
     if (text.empty() || error != std::errc() || stop != end || process == 0) return std::nullopt;
     return process;
+}
+
+bool MayBearKWinSuffix(std::string_view caption) {
+    return caption.ends_with('>') || caption.ends_with('}') || caption.ends_with(')');
+}
+
+namespace {
+
+// KWin's own record of a window names its title as the window set it: the "caption" of
+// getWindowInfo. None when KWin does not know the window (any more).
+std::optional<std::string> AskKWinForTitle(sd_bus* bus, const char* key) {
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    std::optional<std::string> title;
+    if (sd_bus_call_method(bus, KWinBusName, "/KWin", "org.kde.KWin", "getWindowInfo", &error,
+                           &reply, "s", key) >= 0 &&
+        sd_bus_message_enter_container(reply, 'a', "{sv}") > 0) {
+        while (!title && sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
+            const char* name = nullptr;
+            const char* value = nullptr;
+            if (sd_bus_message_read(reply, "s", &name) < 0) break;
+            if (std::strcmp(name, "caption") == 0) {
+                if (sd_bus_message_read(reply, "v", "s", &value) < 0) break;
+                title = value;
+            } else if (sd_bus_message_skip(reply, "v") < 0) {
+                break;
+            }
+            sd_bus_message_exit_container(reply);
+        }
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return title;
+}
+
+}  // namespace
+
+std::string KWinReport::OwnTitle(const char* key, std::string caption) {
+    if (!MayBearKWinSuffix(caption)) return caption;
+    return AskKWinForTitle(bus_, key).value_or(std::move(caption));
 }
 
 struct KWinReport::Methods {
@@ -32,7 +73,7 @@ struct KWinReport::Methods {
                 sd_bus_message_read(message, "ssss", &key, &title, &appClass, &process);
             read < 0)
             return read;
-        self->windows_.Report(key, title, appClass, ReadProcessId(process));
+        self->windows_.Report(key, self->OwnTitle(key, title), appClass, ReadProcessId(process));
         return sd_bus_reply_method_return(message, "");
     }
 
@@ -42,7 +83,7 @@ struct KWinReport::Methods {
         const char *key = nullptr, *title = nullptr;
         if (const int read = sd_bus_message_read(message, "ss", &key, &title); read < 0)
             return read;
-        self->windows_.ReportTitle(key, title);
+        self->windows_.ReportTitle(key, self->OwnTitle(key, title));
         return sd_bus_reply_method_return(message, "");
     }
 
@@ -93,7 +134,7 @@ struct KWinReport::Methods {
 };
 
 KWinReport::KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, bool& registered)
-    : kwin_(std::move(kwin)), windows_(windows) {
+    : bus_(bus), kwin_(std::move(kwin)), windows_(windows) {
     registered = sd_bus_add_object_vtable(bus, &slot_, KWinReportPath, KWinReportInterface,
                                           Methods::Table, this) >= 0;
 }

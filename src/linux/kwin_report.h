@@ -13,16 +13,23 @@
 
 namespace dunmoral::linux_platform {
 
+inline constexpr char KWinBusName[] = "org.kde.KWin";
 inline constexpr char KWinReportPath[] = "/org/example/Dunmoral/KWin";
 inline constexpr char KWinReportInterface[] = "org.example.Dunmoral.KWinReport";
 
 // A process id as the script sends it (decimal text); none for anything else.
 std::optional<std::uint32_t> ReadProcessId(std::string_view text);
 
+// KWin shows a caption with suffixes that the window never set: a number that tells windows of
+// one title apart (" <2>"), the host of a remote window (" <@host>"), a shortcut (" {Meta+E}"),
+// "(Not Responding)". True when `caption` may end with one.
+bool MayBearKWinSuffix(std::string_view caption);
+
 class KWinReport {
   public:
     // Serves the object on `bus` for as long as it lives; `kwin` is the unique bus name of
-    // KWin's process, the only caller let in. `registered` says whether the bus took it.
+    // KWin's process, the only caller let in. `registered` says whether the bus took it. A
+    // caption that may bear a suffix is replaced by the window's own title, asked of KWin.
     KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, bool& registered);
     ~KWinReport();
     KWinReport(const KWinReport&) = delete;
@@ -36,6 +43,9 @@ class KWinReport {
   private:
     struct Methods;  // the bus's callbacks, which reach into the members below
 
+    std::string OwnTitle(const char* key, std::string caption);
+
+    sd_bus* bus_;
     sd_bus_slot* slot_ = nullptr;
     std::string kwin_;
     WindowList& windows_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "fatal_exit.h"
+#include "kwin_report.h"
 
 namespace dunmoral::linux_platform {
 

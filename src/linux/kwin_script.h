@@ -8,8 +8,6 @@
 
 namespace dunmoral::linux_platform {
 
-inline constexpr char KWinBusName[] = "org.kde.KWin";
-
 // Blocks the signals that end a program (SIGTERM, SIGINT, SIGHUP, SIGQUIT) in the calling
 // thread and in every thread started from it later; from LoadKWinScript on, a thread of ours
 // takes them. Called before any other thread exists.

@@ -21,6 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // KWin runs the script within milliseconds of being asked; this bounds a KWin that does not.
 constexpr auto StartTimeout = std::chrono::seconds(5);
+constexpr std::uint64_t CallTimeoutUsec = 5'000'000;
 
 class KWinProtocol final : public WindowListProtocol {
   public:
@@ -133,7 +134,11 @@ std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(ServiceOffer& offer) {
     const char* display = std::getenv("WAYLAND_DISPLAY");
     if (!display || !*display) return nullptr;
     auto bus = SessionBus::Open();
-    if (!bus || !bus->NameHasOwner(KWinBusName)) return nullptr;
+    if (!bus) return nullptr;
+    // KWin answers within milliseconds; one that hangs must not hang the program for the
+    // bus's default of 25 s.
+    sd_bus_set_method_call_timeout(bus->Bus(), CallTimeoutUsec);
+    if (!bus->NameHasOwner(KWinBusName)) return nullptr;
     std::string kwin;
     if (!NameOwner(bus->Bus(), KWinBusName, kwin) || !bus->EndWhenNameGone(KWinBusName, "KWin"))
         return Refuse(offer, nullptr, "KWin left the session bus as it was asked for its windows");

@@ -61,43 +61,31 @@
         return typeof pid === "number" && pid > 0 ? String(pid) : "";
     }
 
-    // The titles reported, by key. KWin tells two windows of one title apart by a suffix
-    // (" <2>") that the window never set; the title reported is the window's own.
-    var titles = {};
-
-    function ownTitle(window, key) {
-        if (typeof window.captionNormal === "string") return window.captionNormal;
-        var caption = text(window.caption);
-        var numbered = /^([\s\S]*) <\d+>$/.exec(caption);
-        if (!numbered) return caption;
-        for (var other in titles)
-            if (other !== key && titles[other] === numbered[1]) return numbered[1];
-        return caption;
+    // KWin tells windows of one title apart by a suffix (" <2>") that the window never set. A
+    // KWin that names the title without it (captionNormal) is taken at its word; for any other,
+    // the program asks KWin for the title of a caption that may bear a suffix.
+    function titleOf(window) {
+        return text(typeof window.captionNormal === "string" ? window.captionNormal : window.caption);
     }
 
-    function reportTitle(window, key) {
-        var title = ownTitle(window, key);
-        if (titles[key] === title) return;
-        titles[key] = title;
-        report("Title", key, title);
-    }
+    var known = {};  // the keys of the windows reported
 
     function add(window) {
         if (!window || window.deleted) return;
         var key = keyOf(window);
-        if (titles.hasOwnProperty(key)) return;
-        titles[key] = ownTitle(window, key);
-        report("Window", key, titles[key], classOf(window), processOf(window));
+        if (known[key]) return;
+        known[key] = true;
+        report("Window", key, titleOf(window), classOf(window), processOf(window));
         window.captionChanged.connect(guarded(function () {
-            if (titles.hasOwnProperty(key)) reportTitle(window, key);
+            if (known[key]) report("Title", key, titleOf(window));
         }));
     }
 
     function remove(window) {
         if (!window) return;
         var key = keyOf(window);
-        if (!titles.hasOwnProperty(key)) return;
-        delete titles[key];
+        if (!known[key]) return;
+        delete known[key];
         report("Closed", key);
     }
 
