@@ -79,20 +79,30 @@ class KWinCall {
     int result_;
 };
 
+// The signals that end a program and that it does not ignore: one started with a signal ignored
+// (nohup, or a background job of a shell) keeps ignoring it.
 sigset_t EndingSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&signals, number);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        struct sigaction action {};
+        if (sigaction(number, nullptr, &action) == 0 && action.sa_handler != SIG_IGN)
+            sigaddset(&signals, number);
+    }
     return signals;
+}
+
+sigset_t& HeldSignals() {
+    static sigset_t held;
+    return held;
 }
 
 // The held signals come here: the script is taken back, then the signal ends the process as it
 // would have without us.
 void GuardAgainstEndingSignals() {
     std::thread([] {
-        const sigset_t signals = EndingSignals();
         int number = 0;
-        while (sigwait(&signals, &number) != 0) {
+        while (sigwait(&HeldSignals(), &number) != 0) {
         }
         UnloadKWinScript(nullptr);
         signal(number, SIG_DFL);
@@ -176,8 +186,8 @@ bool LoadUnderName(sd_bus* bus, const std::string& path, const std::string& name
 }  // namespace
 
 void HoldEndingSignals() {
-    const sigset_t signals = EndingSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    HeldSignals() = EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &HeldSignals(), nullptr);
 }
 
 bool LoadKWinScript(sd_bus* bus, const std::string& script, int& id, std::string& why) {

@@ -8,9 +8,9 @@
 
 namespace dunmoral::linux_platform {
 
-// Blocks the signals that end a program (SIGTERM, SIGINT, SIGHUP, SIGQUIT) in the calling
-// thread and in every thread started from it later; from LoadKWinScript on, a thread of ours
-// takes them. Called before any other thread exists.
+// Blocks the signals that end a program (SIGTERM, SIGINT, SIGHUP, SIGQUIT; those of them that
+// the process does not ignore) in the calling thread and in every thread started from it later;
+// from LoadKWinScript on, a thread of ours takes them. Called before any other thread exists.
 void HoldEndingSignals();
 
 // Loads `script` into KWin under a plugin name of a slot of ours, replacing a script that an
