@@ -18,16 +18,13 @@ bool MayBearKWinSuffix(std::string_view caption) {
     return caption.ends_with('>') || caption.ends_with('}') || caption.ends_with(')');
 }
 
-namespace {
-
-// KWin's own record of a window names its title as the window set it: the "caption" of
-// getWindowInfo. None when KWin does not know the window (any more).
-std::optional<std::string> AskKWinForTitle(sd_bus* bus, const char* key) {
+// The "caption" of KWin's record names the title as the window set it.
+std::optional<std::string> AskKWinForTitle(sd_bus* bus, const std::string& key) {
     sd_bus_message* reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     std::optional<std::string> title;
     if (sd_bus_call_method(bus, KWinBusName, "/KWin", "org.kde.KWin", "getWindowInfo", &error,
-                           &reply, "s", key) >= 0 &&
+                           &reply, "s", key.c_str()) >= 0 &&
         sd_bus_message_enter_container(reply, 'a', "{sv}") > 0) {
         while (!title && sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
             const char* name = nullptr;
@@ -47,11 +44,9 @@ std::optional<std::string> AskKWinForTitle(sd_bus* bus, const char* key) {
     return title;
 }
 
-}  // namespace
-
-std::string KWinReport::OwnTitle(const char* key, std::string caption) {
+std::string KWinReport::OwnTitle(const char* key, std::string caption) const {
     if (!MayBearKWinSuffix(caption)) return caption;
-    return AskKWinForTitle(bus_, key).value_or(std::move(caption));
+    return ownTitles_(key).value_or(std::move(caption));
 }
 
 struct KWinReport::Methods {
@@ -133,8 +128,9 @@ struct KWinReport::Methods {
         SD_BUS_VTABLE_END};
 };
 
-KWinReport::KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, bool& registered)
-    : bus_(bus), kwin_(std::move(kwin)), windows_(windows) {
+KWinReport::KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, OwnTitleSource ownTitles,
+                       bool& registered)
+    : kwin_(std::move(kwin)), windows_(windows), ownTitles_(std::move(ownTitles)) {
     registered = sd_bus_add_object_vtable(bus, &slot_, KWinReportPath, KWinReportInterface,
                                           Methods::Table, this) >= 0;
 }

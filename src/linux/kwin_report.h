@@ -5,6 +5,7 @@
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,12 +26,18 @@ std::optional<std::uint32_t> ReadProcessId(std::string_view text);
 // "(Not Responding)". True when `caption` may end with one.
 bool MayBearKWinSuffix(std::string_view caption);
 
+// The title a window set itself, by the script's key for it; none for a window not known.
+using OwnTitleSource = std::function<std::optional<std::string>(const std::string& key)>;
+// KWin's own record of the window (getWindowInfo), whose caption bears no suffix.
+std::optional<std::string> AskKWinForTitle(sd_bus* bus, const std::string& key);
+
 class KWinReport {
   public:
     // Serves the object on `bus` for as long as it lives; `kwin` is the unique bus name of
     // KWin's process, the only caller let in. `registered` says whether the bus took it. A
-    // caption that may bear a suffix is replaced by the window's own title, asked of KWin.
-    KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, bool& registered);
+    // caption that may bear a suffix is replaced by the window's own title from `ownTitles`.
+    KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, OwnTitleSource ownTitles,
+               bool& registered);
     ~KWinReport();
     KWinReport(const KWinReport&) = delete;
     KWinReport& operator=(const KWinReport&) = delete;
@@ -43,12 +50,12 @@ class KWinReport {
   private:
     struct Methods;  // the bus's callbacks, which reach into the members below
 
-    std::string OwnTitle(const char* key, std::string caption);
+    std::string OwnTitle(const char* key, std::string caption) const;
 
-    sd_bus* bus_;
     sd_bus_slot* slot_ = nullptr;
     std::string kwin_;
     WindowList& windows_;
+    OwnTitleSource ownTitles_;
     bool ready_ = false;
     std::optional<std::string> failure_;
 };

@@ -144,7 +144,10 @@ std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(ServiceOffer& offer) {
         return Refuse(offer, nullptr, "KWin left the session bus as it was asked for its windows");
     auto windows = std::make_unique<WindowList>();
     bool registered = false;
-    auto report = std::make_unique<KWinReport>(bus->Bus(), kwin, *windows, registered);
+    auto report = std::make_unique<KWinReport>(
+        bus->Bus(), kwin, *windows,
+        [raw = bus->Bus()](const std::string& key) { return AskKWinForTitle(raw, key); },
+        registered);
     if (!registered)
         return Refuse(offer, nullptr, "cannot offer KWin an object on the session bus");
     // Before any thread exists: from the script's load on, a thread of ours takes these signals.
