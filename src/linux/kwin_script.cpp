@@ -24,7 +24,6 @@ constexpr char ScriptingInterface[] = "org.kde.kwin.Scripting";
 constexpr char ScriptInterface[] = "org.kde.kwin.Script";
 // KWin answers within milliseconds; a KWin that hangs must not hang the program.
 constexpr std::uint64_t CallTimeoutUsec = 5'000'000;
-constexpr std::uint64_t UnloadTimeoutUsec = 2'000'000;
 constexpr int SlotCount = 64;
 
 // What the end of the program needs to take the script back: set once, before the thread that
@@ -64,6 +63,14 @@ class KWinCall {
     }
     bool Send(std::uint64_t timeoutUsec = CallTimeoutUsec) {
         if (result_ >= 0) result_ = sd_bus_call(bus_, message_, timeoutUsec, &error_, &reply_);
+        return result_ >= 0;
+    }
+    // Sends it without waiting for the answer: once it is written, the bus delivers it in
+    // order, also when this process ends right after.
+    bool Post() {
+        if (result_ >= 0) result_ = sd_bus_message_set_expect_reply(message_, 0);
+        if (result_ >= 0) result_ = sd_bus_send(bus_, message_, nullptr);
+        if (result_ >= 0) result_ = sd_bus_flush(bus_);
         return result_ >= 0;
     }
     sd_bus_message* Reply() const { return reply_; }
@@ -256,10 +263,11 @@ void UnloadKWinScript(sd_bus* bus) {
     std::call_once(loaded.unloaded, [&loaded, bus] {
         sd_bus* own = nullptr;
         if (!bus && sd_bus_open_user(&own) < 0) own = nullptr;
+        // The program ends right after: waiting for KWin's answer would only delay its end.
         if (sd_bus* via = bus ? bus : own)
             KWinCall(via, ScriptingPath, ScriptingInterface, "unloadScript")
                 .With(loaded.pluginName)
-                .Send(UnloadTimeoutUsec);
+                .Post();
         sd_bus_flush_close_unref(own);
         RemoveKWinScriptFile();
     });
