@@ -35,8 +35,8 @@ bool AskKWinScriptLoaded(sd_bus* bus, bool& loaded, bool& timedOut, std::string&
 // The script's file goes once KWin has read it (it has reported), or has been given up.
 void RemoveKWinScriptFile();
 
-// Unloads the script, once for the whole run, over `bus` (the calling thread's own), or over a
-// connection of its own when `bus` is null.
+// Asks KWin to unload the script, once for the whole run, over `bus` (the calling thread's own)
+// or, when it is null, over a connection of its own; returns once the request is on the bus.
 void UnloadKWinScript(sd_bus* bus);
 
 }  // namespace dunmoral::linux_platform

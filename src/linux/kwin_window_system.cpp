@@ -105,8 +105,9 @@ bool StartScript(SessionBus& bus, const KWinReport& report, std::string& why) {
         !RunKWinScript(bus.Bus(), id, why))
         return false;
     // KWin 5 answers the run once the script has run, so its first reports are here already.
-    // When none are, the number KWin gave ours also names an older script (KWin 5.27 counts its
-    // scripts to number the next) and the run went there: every script not yet running is.
+    // When none are, the number KWin gave ours was an older script's too (KWin 5.27 numbers a
+    // new script by how many are loaded) and the run reached that one; KWin's start runs every
+    // loaded script that does not run yet, ours among them.
     bus.DispatchArrived();
     if (!report.Ready() && !report.Failure() && !StartKWinScripts(bus.Bus(), why)) return false;
     const bool answered = AwaitStart(bus, report, Clock::now() + StartTimeout);

@@ -19,7 +19,7 @@
         return value === undefined || value === null ? "" : String(value);
     }
 
-    function report(method, a, b, c, d) {
+    function report(method /* , texts */) {
         var values = [service, path, face, method];
         for (var i = 1; i < arguments.length; i++) values.push(text(arguments[i]));
         callDBus.apply(null, values);
