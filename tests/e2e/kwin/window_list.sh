@@ -62,7 +62,7 @@ kill -TERM "$second_PID"
 wait_until 10 "\"First $UNIQUE\" active again" \
     eval "[ \"\$(probe foreground)\" = 'First $UNIQUE' ]"
 
-step "--list names the process and the app id; --pid and --class find the window"
+step "--list names the process and the app id; --pid and --class find the window, never ours"
 APP_ID="org.example.Editor$UNIQUE"
 start_target editor --app-id "$APP_ID" "Notes $UNIQUE"
 as_user "$WORK/bin/dunmoral" --list --class "${APP_ID,,}" >"$WORK/out" 2>"$WORK/err" ||
@@ -72,6 +72,10 @@ grep -q -x -P "0x[0-9a-f]{8}\t$editor_PID\t\Q$APP_ID\E\tNotes \Q$UNIQUE\E" "$WOR
 [ "$(cat "$WORK/err")" = "dunmoral: window system: kwin" ] || fail "--list said: $(cat "$WORK/err")"
 start_dunmoral --pid "$editor_PID"
 expect_window "waiting for Notes $UNIQUE"
+# KWin names the app id of our window: no Dunmoral lists another's.
+code=0
+as_user "$WORK/bin/dunmoral" --list -m substring "waiting for Notes" >"$WORK/out" 2>&1 || code=$?
+[ "$code" -eq 2 ] || fail "--list found our own window: $(cat "$WORK/out")"
 kill -TERM "$editor_PID"
 expect_exit "$DUNMORAL_PID" 5 0
 echo PASS
