@@ -85,6 +85,29 @@ kill -TERM "$killed_PID"
 expect_exit "$DUNMORAL_PID" 5 0
 wait_until 5 "the script unloaded" script_gone
 
+step "a wait starts while an older one runs under the number KWin gives the new script"
+# KWin 5.27 numbers a script by how many are loaded: with the first of two waits gone, a third's
+# script gets the second's number, and running it by that number reaches the second's. Each
+# wait's script is loaded before a probe (which loads one too) looks.
+script_of_program_loaded() { holds_slot && script_loaded "$(program_slot)"; }
+for n in 1 2 3; do start_target "overlap$n" "Overlap $n $UNIQUE"; done
+waits=()
+for n in 1 2 3; do
+    start_dunmoral "Overlap $n $UNIQUE"
+    waits+=("$DUNMORAL_PID")
+    wait_until 10 "the script of wait $n loaded" script_of_program_loaded
+    if [ "$n" -eq 2 ]; then
+        kill -TERM "$overlap1_PID"
+        expect_exit "${waits[0]}" 5 0
+    fi
+done
+for n in 2 3; do
+    expect_window "waiting for Overlap $n $UNIQUE"
+    pid_var=overlap${n}_PID
+    kill -TERM "${!pid_var}"
+    expect_exit "${waits[$((n - 1))]}" 5 0
+done
+
 step "our report object refuses a caller that is not KWin"
 start_target guarded "Guarded $UNIQUE"
 start_dunmoral "Guarded $UNIQUE"
