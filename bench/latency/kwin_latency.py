@@ -29,7 +29,7 @@ class KWinSession:
         self.folder = tempfile.mkdtemp(prefix='dunmoral-kwin-bench-')
         os.chmod(self.folder, 0o755)
         self.programs = {}
-        for name in PROGRAMS:  # where that user can read them
+        for name in PROGRAMS + ('dunmoral-session-bus.so',):  # where that user can read them
             self.programs[name] = shutil.copy(
                 find_program(build, name, 'bench/latency/kwin_run.sh'), self.folder)
         # Debian's kwin_wayland carries a file capability a container cannot grant; a copy

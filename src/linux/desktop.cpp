@@ -34,8 +34,7 @@ void WatchMessagesForLostConnections(QtMsgType type, const QMessageLogContext& c
                                      const QString& message) {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 && xcb_connection_has_error(x11->connection())) X11WindowSystem::EndForLostDisplay();
-    if (SaysWaylandConnectionLost(message))
-        EndForLostCompositor(message.toStdString());
+    if (SaysWaylandConnectionLost(message)) EndForLostCompositor(message.toStdString());
     if (toolkitMessageHandler) toolkitMessageHandler(type, context, message);
 }
 

@@ -10,9 +10,10 @@ done
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
 chmod 755 "$WORK"
 mkdir "$WORK/bin" "$WORK/home"
-# The program's window module lies beside it.
-install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" "$WAYLAND_TARGET" \
-    "$WAYLAND_PROBE" "$WORK/bin/"
+# The program's modules (the window, the session bus) lie beside it and the probe.
+install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" \
+    "$(dirname "$DUNMORAL")/dunmoral-session-bus.so" "$WAYLAND_TARGET" "$WAYLAND_PROBE" \
+    "$WORK/bin/"
 # Debian's kwin_wayland carries a file capability that a container cannot grant (it will not
 # start, even as root); a copy carries none. Its platform plugin loads only into a program of
 # that very name.
