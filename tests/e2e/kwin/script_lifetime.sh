@@ -108,6 +108,16 @@ for n in 2 3; do
     expect_exit "${waits[$((n - 1))]}" 5 0
 done
 
+step "someone else unloads the script during a wait: the program cannot see on, and says so"
+start_target unloaded "Unloaded $UNIQUE"
+start_dunmoral "Unloaded $UNIQUE"
+await_wait "Unloaded $UNIQUE"
+kwin_call unloadScript s "dunmoral-report-$SLOT" >/dev/null
+expect_exit "$DUNMORAL_PID" 5 1
+grep -q -x "dunmoral: KWin no longer runs Dunmoral's window report (it was unloaded)" \
+    "$WORK/dunmoral.log" || fail "the program said: $(cat "$WORK/dunmoral.log")"
+kill -TERM "$unloaded_PID"
+
 step "our report object refuses a caller that is not KWin"
 start_target guarded "Guarded $UNIQUE"
 start_dunmoral "Guarded $UNIQUE"
