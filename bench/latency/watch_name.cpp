@@ -40,6 +40,14 @@ bool RootChildNamed(Display* display, const char* title) {
     return found;
 }
 
+// Any window of the list, Dunmoral's own included (its lookup leaves them out): the taskbar
+// entry of a wait is what is looked for.
+bool Listed(dunmoral::linux_platform::X11WindowSystem& windows, const char* title) {
+    for (const dunmoral::ListedWindow& window : windows.TopLevelWindows())
+        if (dunmoral::TitleMatches(title, window.title)) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,8 +57,7 @@ int main(int argc, char** argv) {
     std::puts("ready");
     std::fflush(stdout);
     for (int waited = 0; waited < 10000; ++waited) {
-        if (dunmoral::zusatz::FindWindowByTitle(*windows, argv[1]) != dunmoral::NoWindow ||
-            RootChildNamed(windows->Connection(), argv[1])) {
+        if (Listed(*windows, argv[1]) || RootChildNamed(windows->Connection(), argv[1])) {
             std::puts("found");
             return 0;
         }

@@ -34,8 +34,7 @@ void WatchMessagesForLostConnections(QtMsgType type, const QMessageLogContext& c
                                      const QString& message) {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 && xcb_connection_has_error(x11->connection())) X11WindowSystem::EndForLostDisplay();
-    if (SaysWaylandConnectionLost(message))
-        EndForLostCompositor(message.toStdString());
+    if (SaysWaylandConnectionLost(message)) EndForLostCompositor(message.toStdString());
     if (toolkitMessageHandler) toolkitMessageHandler(type, context, message);
 }
 
@@ -62,7 +61,8 @@ void EnsureQtApplication(const char* programPath) {
 
 bool QtDesktop::OpenUrl(const std::string& url) {
     // Started apart from the program (Qt reaps the child in between): the program neither
-    // waits for the desktop's opener nor leaves a zombie of it.
+    // waits for the desktop's opener nor leaves a zombie of it. Qt starts the child with no
+    // signal blocked, so the ending signals that the KWin service holds are not passed on.
     return QProcess::startDetached(QStringLiteral("xdg-open"), {ToQString(url)});
 }
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "program_end.h"
+
 namespace dunmoral::linux_platform {
 
 namespace {
@@ -45,6 +47,12 @@ void EndProgram(const std::string& reason) {
 void EndProcess(int exitCode) {
     ClaimTheEnd();
     Finish(exitCode);
+}
+
+const ProgramEndFunctions& ThisProgramsEnd() {
+    static const ProgramEndFunctions functions{
+        &AtProgramEnd, [](const char* reason) { EndProgram(reason); }, &EndProcess};
+    return functions;
 }
 
 }  // namespace dunmoral::linux_platform

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "window_system.h"
 
 namespace dunmoral::linux_platform {
 
-// Absent when the session bus has no KWin.
+// Absent outside a Wayland session and when the session bus has no KWin; Refused (with its
+// message written) when KWin does not run our script or it does not report.
 std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(ServiceOffer& offer);
+
+// The script as KWin gets it: reporting to the bus name `ourName`, which must be a bus name.
+std::string KWinScriptFor(const std::string& ourName);
 
 }  // namespace dunmoral::linux_platform

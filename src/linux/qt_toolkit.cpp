@@ -7,6 +7,7 @@
 #include "desktop.h"
 #include "http_client.h"
 #include "main_window.h"
+#include "program_end.h"
 #include "qt_watch_relay.h"
 #include "toolkit.h"
 
@@ -52,6 +53,8 @@ class QtToolkit final : public Toolkit {
 }  // namespace dunmoral::linux_platform
 
 extern "C" __attribute__((visibility("default"))) dunmoral::linux_platform::Toolkit*
-dunmoral_create_toolkit(const char* programPath) {
+dunmoral_create_toolkit(const char* programPath,
+                        const dunmoral::linux_platform::ProgramEndFunctions* programsEnd) {
+    dunmoral::linux_platform::UseProgramsEnd(*programsEnd);
     return new dunmoral::linux_platform::QtToolkit(programPath);
 }

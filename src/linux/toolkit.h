@@ -41,8 +41,12 @@ class Toolkit {
                      const X11Hooks& x11) = 0;
 };
 
-// The module's one entry: a toolkit for the program at `programPath`, never destroyed.
-using CreateToolkitFunction = Toolkit* (*)(const char* programPath);
+struct ProgramEndFunctions;
+
+// The module's one entry: a toolkit for the program at `programPath`, never destroyed, that ends
+// the program through the program's own functions.
+using CreateToolkitFunction = Toolkit* (*)(const char* programPath,
+                                           const ProgramEndFunctions* programsEnd);
 inline constexpr char CreateToolkitSymbol[] = "dunmoral_create_toolkit";
 
 }  // namespace dunmoral::linux_platform

@@ -3,8 +3,8 @@
 #include <dlfcn.h>
 #include <utility>
 
-#include "command_line_source.h"
 #include "fatal_exit.h"
+#include "program_end.h"
 #include "toolkit_module_path.h"
 
 namespace dunmoral::linux_platform {
@@ -24,29 +24,15 @@ Toolkit& ToolkitLoader::Load() {
 
 Toolkit* ToolkitLoader::TryLoad(std::string& failure) {
     if (toolkit_) return toolkit_;
-    const auto candidates =
-        ToolkitModuleCandidates(RunningProgramPath(), DUNMORAL_MODULE_DIR_FROM_BIN);
-    if (candidates.empty()) {
-        failure = "cannot tell the program's own folder: /proc/self/exe is unreadable";
+    void* module = OpenProgramModule(ToolkitModuleName, failure);
+    if (!module) return nullptr;
+    auto create = reinterpret_cast<CreateToolkitFunction>(dlsym(module, CreateToolkitSymbol));
+    if (!create) {
+        failure = std::string(ToolkitModuleName) + " has no entry";
         return nullptr;
     }
-    failure.clear();
-    for (const std::string& candidate : candidates) {
-        // Never unloaded: the process ends with the toolkit in place.
-        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            failure += (failure.empty() ? "" : "; ") + std::string(dlerror());
-            continue;
-        }
-        auto create = reinterpret_cast<CreateToolkitFunction>(dlsym(module, CreateToolkitSymbol));
-        if (!create) {
-            failure = candidate + " has no entry";
-            return nullptr;
-        }
-        toolkit_ = create(programPath_);
-        return toolkit_;
-    }
-    return nullptr;
+    toolkit_ = create(programPath_, &ThisProgramsEnd());
+    return toolkit_;
 }
 
 bool ToolkitLoader::OpenUrl(const std::string& url) {

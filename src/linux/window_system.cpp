@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "gnome_window_system.h"
-#include "kwin_window_system.h"
+#include "session_bus_module.h"
 #include "wayland_window_system.h"
 #include "x11_window_system.h"
 #include "xwayland_note.h"
@@ -19,11 +18,11 @@ struct ListedService {
 };
 
 std::unique_ptr<LinuxWindowSystem> OpenKWin(ServiceOffer& offer, bool&) {
-    return OpenKWinWindowSystem(offer);
+    return OpenBusWindowSystem("kwin", offer);
 }
 
 std::unique_ptr<LinuxWindowSystem> OpenGnome(ServiceOffer& offer, bool&) {
-    return OpenGnomeWindowSystem(offer);
+    return OpenBusWindowSystem("gnome", offer);
 }
 
 constexpr ListedService ListedServices[] = {
@@ -58,7 +57,11 @@ WindowSystems::~WindowSystems() = default;
 bool OpenWindowSystem(WindowSystems& systems, const std::string& forced) {
     bool waylandSession = false;
     for (const ListedService& service : ListedServices) {
-        if (!forced.empty() && forced != service.name) continue;
+        // An X11 session keeps X11, whatever desktop runs in it.
+        const bool asked = forced.empty()
+                               ? service.open == &OpenWlrootsWindowSystem || waylandSession
+                               : forced == service.name;
+        if (!asked) continue;
         auto offer = ServiceOffer::Absent;
         bool answered = false;
         systems.listed = service.open(offer, answered);

@@ -14,6 +14,6 @@ rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT BUGS EXAMPLES; do
     grep -qx "$section" <<<"$rendered" || fail "no section $section"
 done
-! grep -q "@" <<<"$rendered" || fail "a placeholder was left: $(grep "@" <<<"$rendered")"
+! grep -qE "@[A-Z_]+@" <<<"$rendered" || fail "a placeholder was left: $(grep -E "@[A-Z_]+@" <<<"$rendered")"
 whatis_line=$(lexgrog "$page") || fail "whatis cannot read the NAME line"
 echo "PASS: $whatis_line"

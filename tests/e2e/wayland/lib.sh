@@ -1,15 +1,17 @@
 # Helpers of the Wayland end-to-end tests, on top of the Linux ones: a headless sway of our own,
 # run by an unprivileged user (sway refuses root) together with every client of the test.
 : "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
+: "${X11_TARGET:?path of the X11 target window}"
 TARGET_WINDOW=$WAYLAND_TARGET
 source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
 
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
 chmod 755 "$WORK"
 mkdir "$WORK/bin"
-# The program's window module lies beside it.
-install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" "$WAYLAND_TARGET" \
-    "$WAYLAND_PROBE" "$WORK/bin/"
+# The program's modules lie beside it (the probe's too).
+install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" \
+    "$(dirname "$DUNMORAL")/dunmoral-session-bus.so" "$WAYLAND_TARGET" "$WAYLAND_PROBE" \
+    "$X11_TARGET" "$WORK/bin/"
 if [ "$(id -u)" -eq 0 ]; then
     RUN_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     chown nobody "$XDG_RUNTIME_DIR"
@@ -37,9 +39,12 @@ sockets_made() {
     compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" && compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock"
 }
 
-# sway, headless, ready once a client sees its window list; sets WAYLAND_DISPLAY and SWAYSOCK.
+# start_sway [xwayland]: sway, headless, ready once a client sees its window list; sets
+# WAYLAND_DISPLAY and SWAYSOCK. With xwayland, X11 programs run there too (Xwayland started when
+# the first one connects).
 start_sway() {
-    printf 'xwayland disable\ndefault_floating_border none\n' >"$WORK/sway.config"
+    printf 'xwayland %s\ndefault_floating_border none\n' "$([ "${1:-}" = xwayland ] &&
+        echo enable || echo disable)" >"$WORK/sway.config"
     chmod 644 "$WORK/sway.config"
     as_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         sway -c "$WORK/sway.config" >"$WORK/sway.log" 2>&1 &

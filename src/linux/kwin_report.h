@@ -1,0 +1,63 @@
+// Our object on the session bus that KWin's copy of our script reports to: it reads each report
+// into the window list, and takes calls only from the process that owns KWin's bus name.
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "window_list.h"
+
+namespace dunmoral::linux_platform {
+
+inline constexpr char KWinBusName[] = "org.kde.KWin";
+inline constexpr char KWinReportPath[] = "/org/example/Dunmoral/KWin";
+inline constexpr char KWinReportInterface[] = "org.example.Dunmoral.KWinReport";
+
+// A process id as the script sends it (decimal text); none for anything else.
+std::optional<std::uint32_t> ReadProcessId(std::string_view text);
+
+// KWin shows a caption with suffixes that the window never set: a number that tells windows of
+// one title apart (" <2>"), the host of a remote window (" <@host>"), a shortcut (" {Meta+E}"),
+// "(Not Responding)". True when `caption` may end with one.
+bool MayBearKWinSuffix(std::string_view caption);
+
+// The title a window set itself, by the script's key for it; none for a window not known.
+using OwnTitleSource = std::function<std::optional<std::string>(const std::string& key)>;
+// KWin's own record of the window (getWindowInfo), whose caption bears no suffix.
+std::optional<std::string> AskKWinForTitle(sd_bus* bus, const std::string& key);
+
+class KWinReport {
+  public:
+    // Serves the object on `bus` for as long as it lives; `kwin` is the unique bus name of
+    // KWin's process, the only caller let in. `registered` says whether the bus took it. A
+    // caption that may bear a suffix is replaced by the window's own title from `ownTitles`.
+    KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, OwnTitleSource ownTitles,
+               bool& registered);
+    ~KWinReport();
+    KWinReport(const KWinReport&) = delete;
+    KWinReport& operator=(const KWinReport&) = delete;
+
+    // The script has reported every window that was there when it started.
+    bool Ready() const { return ready_; }
+    // What the script said when it stopped on an error; it reports nothing more then.
+    const std::optional<std::string>& Failure() const { return failure_; }
+
+  private:
+    struct Methods;  // the bus's callbacks, which reach into the members below
+
+    std::string OwnTitle(const char* key, std::string caption) const;
+
+    sd_bus_slot* slot_ = nullptr;
+    std::string kwin_;
+    WindowList& windows_;
+    OwnTitleSource ownTitles_;
+    bool ready_ = false;
+    std::optional<std::string> failure_;
+};
+
+}  // namespace dunmoral::linux_platform
