@@ -68,7 +68,7 @@ class GnomeSession:
         self.folder = tempfile.mkdtemp(prefix='dunmoral-gnome-bench-')
         os.chmod(self.folder, 0o755)
         self.programs = {}
-        for name in PROGRAMS:  # where that user can read them
+        for name in PROGRAMS + ('dunmoral-session-bus.so',):  # where that user can read them
             self.programs[name] = shutil.copy(
                 find_program(build, name, 'bench/latency/gnome_run.sh'), self.folder)
         # The extension where the system's lie, as the package installs it: the Shell asks the

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -162,9 +161,6 @@ class GnomeWindowList final : public WindowListProtocol {
 
 std::unique_ptr<LinuxWindowSystem> OpenGnomeWindowSystem(ServiceOffer& offer) {
     offer = ServiceOffer::Absent;
-    // Only in a Wayland session: in an X11 one the Shell's windows are X11's.
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    if (!display || !*display) return nullptr;
     auto bus = SessionBus::Open();
     if (!bus || !bus->NameHasOwner(ShellName)) return nullptr;
     offer = ServiceOffer::Refused;

@@ -10,16 +10,19 @@ set -euo pipefail
 TARGET_WINDOW=${WAYLAND_TARGET:?path of the Wayland target window}
 source "$(dirname "$0")/../linux/lib.sh"
 
-# A compositor's name without a compositor: the program looks for the Shell's list only in a
-# Wayland session, and there is no X display to fall back on.
-export WAYLAND_DISPLAY=wayland-none-$UNIQUE
-unset DISPLAY
+# No display at all: the program and the probe are told to use the GNOME service, which a
+# Wayland session would choose by itself.
+unset WAYLAND_DISPLAY DISPLAY
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/session_bus"
 dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$WORK/bus.log" 2>&1 &
 started $!
 wait_until 10 "the session bus listens" test -S "$WORK/session_bus"
 
-probe() { DUNMORAL_PROBE_BACKEND=gnome "$WAYLAND_PROBE" "$@"; }
+# The program and the probe with the module they load from their own folder.
+mkdir "$WORK/bin"
+cp "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-session-bus.so" "$WAYLAND_PROBE" "$WORK/bin/"
+dunmoral() { "$WORK/bin/dunmoral" --backend=gnome "$@"; }
+probe() { DUNMORAL_PROBE_BACKEND=gnome "$WORK/bin/dunmoral_wayland_probe" "$@"; }
 
 # start_fake: the stand-in, told what to do through a pipe held open on descriptor 7.
 start_fake() {
@@ -50,7 +53,7 @@ step "the Shell without our extension"
 start_fake
 tell release
 expect_fault "gnome-extensions enable window-list@dunmoral.example.org" \
-    "$DUNMORAL" "Some title $UNIQUE"
+    dunmoral "Some title $UNIQUE"
 stop_fake
 
 start_fake
@@ -87,7 +90,7 @@ done
 
 step "the process and class, as the program lists them"
 tell add 4 "Listed $UNIQUE" some-app 4242
-"$DUNMORAL" --list --pid 4242 >"$WORK/list.out" || fail "--list --pid ended with $?"
+dunmoral --list --pid 4242 >"$WORK/list.out" || fail "--list --pid ended with $?"
 [ "$(cut -f 2- "$WORK/list.out")" = "4242	some-app	Listed $UNIQUE" ] ||
     fail "--list --pid printed: $(cat "$WORK/list.out")"
 
@@ -127,6 +130,6 @@ step "a window list of the wrong form"
 start_fake
 tell add 5 "Listed $UNIQUE" some-app 4242
 tell bad-list
-expect_fault "sent a window list that cannot be read" "$DUNMORAL" "Listed $UNIQUE"
+expect_fault "sent a window list that cannot be read" dunmoral "Listed $UNIQUE"
 stop_fake
 echo PASS

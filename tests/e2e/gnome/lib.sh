@@ -11,8 +11,10 @@ EXTENSION_NAME=org.example.Dunmoral.Windows
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
 chmod 755 "$WORK"
 mkdir "$WORK/bin" "$WORK/home" "$WORK/data"
-install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" "$WAYLAND_TARGET" \
-    "$WAYLAND_PROBE" "$WORK/bin/"
+# The program's modules lie beside it (the probe's too).
+install -m 755 "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-window.so" \
+    "$(dirname "$DUNMORAL")/dunmoral-session-bus.so" "$WAYLAND_TARGET" "$WAYLAND_PROBE" \
+    "$WORK/bin/"
 if [ "$(id -u)" -eq 0 ]; then
     RUN_AS=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     chown nobody "$XDG_RUNTIME_DIR" "$WORK/home"
