@@ -22,6 +22,24 @@ namespace {
 
 QtMessageHandler toolkitMessageHandler = nullptr;
 
+// Widgets draw in shared memory, yet Qt's Wayland client loads EGL and Mesa's renderer for them:
+// half the process's memory and most of its end. Unless the user chose an integration, it gets
+// none; the programs we start get the user's environment back.
+constexpr char BufferIntegration[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+bool bufferIntegrationOurs = false;
+
+void ChooseNoBufferIntegration() {
+    if (qEnvironmentVariableIsSet(BufferIntegration)) return;
+    qputenv(BufferIntegration, "none");
+    bufferIntegrationOurs = true;
+}
+
+// What Qt says of the integration we chose not to have is no news to the user.
+bool SaysNoBufferIntegration(const QString& message) {
+    return bufferIntegrationOurs &&
+           message.startsWith(QLatin1String("Failed to load client buffer integration"));
+}
+
 // Qt's Wayland client, on losing its connection, logs a warning that begins so (from whichever
 // thread read the connection) and then calls _exit with a status of its own: no exit handler
 // runs, and its public interface shows neither its connection nor its state. The warning is the
@@ -35,6 +53,7 @@ void WatchMessagesForLostConnections(QtMsgType type, const QMessageLogContext& c
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 && xcb_connection_has_error(x11->connection())) X11WindowSystem::EndForLostDisplay();
     if (SaysWaylandConnectionLost(message)) EndForLostCompositor(message.toStdString());
+    if (SaysNoBufferIntegration(message)) return;
     if (toolkitMessageHandler) toolkitMessageHandler(type, context, message);
 }
 
@@ -52,6 +71,7 @@ void EnsureQtApplication(const char* programPath) {
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programPath), nullptr};
     RouteLostConnections();  // before the toolkit connects: it may lose the connection at once
+    ChooseNoBufferIntegration();
     new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);  // closing a message box ends nothing
     // The desktop entry and the icon that the package installs.
@@ -63,7 +83,13 @@ bool QtDesktop::OpenUrl(const std::string& url) {
     // Started apart from the program (Qt reaps the child in between): the program neither
     // waits for the desktop's opener nor leaves a zombie of it. Qt starts the child with no
     // signal blocked, so the ending signals that the KWin service holds are not passed on.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {ToQString(url)});
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({ToQString(url)});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (bufferIntegrationOurs) environment.remove(QString::fromLatin1(BufferIntegration));
+    opener.setProcessEnvironment(environment);
+    return opener.startDetached();
 }
 
 void QtDesktop::ShowMessageBox(const std::string& message, const std::string& caption,
