@@ -37,7 +37,8 @@ void ChooseNoBufferIntegration() {
 // What Qt says of the integration we chose not to have is no news to the user.
 bool SaysNoBufferIntegration(const QString& message) {
     return bufferIntegrationOurs &&
-           message.startsWith(QLatin1String("Failed to load client buffer integration"));
+           (message.startsWith(QLatin1String("Failed to load client buffer integration")) ||
+            message.startsWith(QLatin1String("Available client buffer integrations")));
 }
 
 // Qt's Wayland client, on losing its connection, logs a warning that begins so (from whichever
