@@ -8,30 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_gnome
 
-step "the target is destroyed"
-TITLE="Batch target $UNIQUE"
-start_target target "$TITLE" "Renamed target $UNIQUE"
-# The lookup ignores letter case; the first check shows the window's own title.
-start_dunmoral "${TITLE^^}"
-expect_window "waiting for $TITLE"
-kill -USR1 "$target_PID"
-expect_window "waiting for Renamed target $UNIQUE"
-running "$DUNMORAL_PID" || fail "the program ended while the target lives"
-kill -TERM "$target_PID"
-expect_exit "$DUNMORAL_PID" 5 0
-
-step "the target empties its title"
-start_target emptied "Emptied $UNIQUE"
-start_dunmoral "Emptied $UNIQUE"
-expect_window "waiting for Emptied $UNIQUE"
-kill -USR2 "$emptied_PID"
-expect_exit "$DUNMORAL_PID" 5 0
-kill -TERM "$emptied_PID"
-
-step "no window bears the title"
-start_dunmoral "Nobody's title $UNIQUE"
-expect_exit "$DUNMORAL_PID" 5 0
-has_window "waiting for Nobody's title $UNIQUE" && fail "a window was shown for a title not found"
+batch_wait_steps
 
 step "--list names the window's process and class"
 start_target listed "Listed $UNIQUE"

@@ -5,6 +5,9 @@
 : "${GNOME_EXTENSION:?folder of the GNOME Shell extension}"
 TARGET_WINDOW=$WAYLAND_TARGET
 source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../wayland/clients.sh"
+# GNOME Shell takes its time to show a window.
+CLIENT_DEADLINE=20
 EXTENSION_UUID=window-list@dunmoral.example.org
 EXTENSION_NAME=org.example.Dunmoral.Windows
 
@@ -206,32 +209,4 @@ kill_gnome() {
     kill -KILL "$SHELL_PID"
     wait_until 20 "the Shell ends" ended "$SHELL_PID"
     for child in "${children[@]}"; do kill -KILL "$child" 2>/dev/null || true; done
-}
-
-# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID.
-start_target() {
-    local name=$1
-    shift
-    # An earlier target of that name leaves its output behind: gone before the new one starts.
-    rm -f "$WORK/$name.out"
-    as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
-    local pid=$!
-    started "$pid"
-    wait_until 20 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
-    test -s "$WORK/$name.out" || fail "the target window $name did not start"
-    printf -v "${name}_PID" '%s' "$pid"
-}
-
-# start_dunmoral ARGUMENTS...: the program under test in the background; sets DUNMORAL_PID.
-start_dunmoral() {
-    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/dunmoral.log" 2>&1 &
-    DUNMORAL_PID=$!
-    started "$DUNMORAL_PID"
-}
-
-# A listed window bears TITLE (A-Z case ignored), as the extension tells its clients.
-has_window() { [ "$(probe find "$1")" != 0 ]; }
-
-expect_window() {
-    wait_until "${2:-20}" "a window titled \"$1\"" has_window "$1"
 }

@@ -3,6 +3,7 @@
 : "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
 TARGET_WINDOW=$WAYLAND_TARGET
 source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../wayland/clients.sh"
 
 for tool in kwin_wayland dbus-run-session busctl; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup --tests installs it)"
@@ -78,31 +79,4 @@ stop_kwin() {
     wait_until 10 "KWin ends" ended "$KWIN_PID"
     { wait "$KWIN_PID" || true; } 2>/dev/null
     rm -f "$XDG_RUNTIME_DIR/$KWIN_SOCKET" "$XDG_RUNTIME_DIR/$KWIN_SOCKET.lock"
-}
-
-# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID.
-start_target() {
-    local name=$1 pid
-    shift
-    rm -f "$WORK/$name.out"
-    as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
-    pid=$!
-    started "$pid"
-    wait_until 10 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
-    test -s "$WORK/$name.out" || fail "the target window $name did not start"
-    printf -v "${name}_PID" '%s' "$pid"
-}
-
-# start_dunmoral ARGUMENTS...: the program under test in the background; sets DUNMORAL_PID.
-start_dunmoral() {
-    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/dunmoral.log" 2>&1 &
-    DUNMORAL_PID=$!
-    started "$DUNMORAL_PID"
-}
-
-# A window bears TITLE (A-Z case ignored), as KWin's script tells it.
-has_window() { [ "$(probe find "$1")" != 0 ]; }
-
-expect_window() {
-    wait_until "${2:-10}" "a window titled \"$1\"" has_window "$1"
 }

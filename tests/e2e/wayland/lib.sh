@@ -4,6 +4,7 @@
 : "${X11_TARGET:?path of the X11 target window}"
 TARGET_WINDOW=$WAYLAND_TARGET
 source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/clients.sh"
 
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
 chmod 755 "$WORK"
@@ -58,45 +59,6 @@ start_sway() {
     # from the window with it.
     as_user wtype -s 3600000 >"$WORK/keyboard.log" 2>&1 &
     started $!
-}
-
-# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID. A target
-# that ends before the compositor shows it is started once more, after its words are shown: it
-# once ended so, silently, right after sway came up (the cause is not known yet).
-start_target() {
-    local name=$1 attempt pid code
-    shift
-    for attempt in 1 2; do
-        # An earlier target of that name leaves its output behind: gone before the new one starts.
-        rm -f "$WORK/$name.out"
-        as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
-        pid=$!
-        started "$pid"
-        wait_until 10 "target window $name shown" eval "test -s '$WORK/$name.out' || ! running $pid"
-        if test -s "$WORK/$name.out"; then
-            printf -v "${name}_PID" '%s' "$pid"
-            return 0
-        fi
-        code=0
-        wait "$pid" || code=$?
-        echo "the target window $name ended before it was shown (exit code $code):" \
-            "$(cat "$WORK/$name.log")" >&2
-    done
-    fail "the target window $name did not start"
-}
-
-# start_dunmoral ARGUMENTS...: the program under test in the background; sets DUNMORAL_PID.
-start_dunmoral() {
-    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/dunmoral.log" 2>&1 &
-    DUNMORAL_PID=$!
-    started "$DUNMORAL_PID"
-}
-
-# A toplevel bears TITLE (A-Z case ignored), as the compositor tells its clients.
-has_window() { [ "$(probe find "$1")" != 0 ]; }
-
-expect_window() {
-    wait_until "${2:-10}" "a window titled \"$1\"" has_window "$1"
 }
 
 # focus TITLE: sway gives the window with exactly this title the focus.

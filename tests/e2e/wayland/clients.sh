@@ -1,0 +1,76 @@
+# The clients of a Wayland session's end-to-end tests, whatever the compositor (sway, KWin,
+# GNOME Shell): the target window, the program under test, and the probe's word on which windows
+# the compositor lists. The session's own lib.sh defines as_user and probe, and may set
+# CLIENT_DEADLINE (seconds; 10 unless set) for a compositor that is slow to show a window.
+
+# start_target NAME TITLE [SECOND_TITLE]: the Wayland target window; sets NAME_PID. A target
+# that ends before the compositor shows it is started once more, after its words are shown: it
+# once ended so, silently, right after sway came up (the cause is not known yet).
+start_target() {
+    local name=$1 attempt pid code
+    shift
+    for attempt in 1 2; do
+        # An earlier target of that name leaves its output behind: gone before the new one starts.
+        rm -f "$WORK/$name.out"
+        as_user "$WORK/bin/dunmoral_wayland_target" "$@" >"$WORK/$name.out" 2>"$WORK/$name.log" &
+        pid=$!
+        started "$pid"
+        wait_until "${CLIENT_DEADLINE:-10}" "target window $name shown" \
+            eval "test -s '$WORK/$name.out' || ! running $pid"
+        if test -s "$WORK/$name.out"; then
+            printf -v "${name}_PID" '%s' "$pid"
+            return 0
+        fi
+        code=0
+        wait "$pid" || code=$?
+        echo "the target window $name ended before it was shown (exit code $code):" \
+            "$(cat "$WORK/$name.log")" >&2
+    done
+    fail "the target window $name did not start"
+}
+
+# start_dunmoral ARGUMENTS...: the program under test in the background; sets DUNMORAL_PID.
+start_dunmoral() {
+    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/dunmoral.log" 2>&1 &
+    DUNMORAL_PID=$!
+    started "$DUNMORAL_PID"
+}
+
+# A listed window bears TITLE (A-Z case ignored), as the compositor tells its clients.
+has_window() { [ "$(probe find "$1")" != 0 ]; }
+
+expect_window() {
+    wait_until "${2:-${CLIENT_DEADLINE:-10}}" "a window titled \"$1\"" has_window "$1"
+}
+
+# The batch wait's main paths, under any compositor: the wait follows a retitle (the lookup
+# ignores letter case; the first check shows the window's own title) and ends with 0 once the
+# window is destroyed or its title empties; a title that no window bears ends it at once with 0,
+# silently and without a window of its own.
+batch_wait_steps() {
+    step "the target is destroyed"
+    local title="Batch target $UNIQUE"
+    start_target target "$title" "Renamed target $UNIQUE"
+    start_dunmoral "${title^^}"
+    expect_window "waiting for $title"
+    kill -USR1 "$target_PID"
+    expect_window "waiting for Renamed target $UNIQUE"
+    running "$DUNMORAL_PID" || fail "the program ended while the target lives"
+    kill -TERM "$target_PID"
+    expect_exit "$DUNMORAL_PID" 5 0
+
+    step "the target empties its title"
+    start_target emptied "Emptied $UNIQUE"
+    start_dunmoral "Emptied $UNIQUE"
+    expect_window "waiting for Emptied $UNIQUE"
+    kill -USR2 "$emptied_PID"
+    expect_exit "$DUNMORAL_PID" 5 0
+    kill -TERM "$emptied_PID"
+
+    step "no window bears the title"
+    start_dunmoral "Nobody's title $UNIQUE"
+    expect_exit "$DUNMORAL_PID" 5 0
+    [ ! -s "$WORK/dunmoral.log" ] || fail "the program said: $(cat "$WORK/dunmoral.log")"
+    has_window "waiting for Nobody's title $UNIQUE" && fail "a window was shown for a title not found"
+    return 0
+}
