@@ -74,3 +74,57 @@ batch_wait_steps() {
     has_window "waiting for Nobody's title $UNIQUE" && fail "a window was shown for a title not found"
     return 0
 }
+
+# title_reads LOOKUP EXPECTED: the window found by LOOKUP has the title EXPECTED as read.
+title_reads() { [ "$(probe title "$1")" = "$2" ]; }
+
+# window_list_steps [CASE...]: the service's window list against real windows, through the
+# probe: titles as read (and each CASE, "title of the window|looked up as|read as"), the title
+# rule's table, and the watch's events.
+window_list_steps() {
+    step "titles as they are read"
+    local long entry shown lookup expected
+    long=$(printf '€%.0s' $(seq 1 100)) # 300 bytes, 100 characters: the buffer holds them all
+    local cases=(
+        "Plain $UNIQUE|PLAIN ${UNIQUE}|Plain $UNIQUE"
+        "$long $UNIQUE|$long $UNIQUE|$long $UNIQUE"
+        "$@"
+    )
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r shown lookup expected <<<"$entry"
+        start_target case "$shown"
+        wait_until 10 "\"$lookup\" reads \"$expected\"" title_reads "$lookup" "$expected"
+        kill -TERM "$case_PID"
+    done
+    has_window "Plain" && fail "a part of a title matched"
+
+    step "the title rule's table"
+    source "$(dirname "${BASH_SOURCE[0]}")/../../fixtures/titles/title_rule.sh"
+    title_rule_cases check_title_rule
+
+    step "the watch reports a new title and the end, without polling"
+    start_target watched "Watched $UNIQUE" "Renamed $UNIQUE"
+    probe watch "Watched $UNIQUE" >"$WORK/watch.log" 2>&1 &
+    local watcher=$!
+    started "$watcher"
+    wait_until 10 "the probe watches" grep -q watching "$WORK/watch.log"
+    kill -USR1 "$watched_PID"
+    wait_until 10 "the new title reported" grep -q -x "title Renamed $UNIQUE" "$WORK/watch.log"
+    kill -TERM "$watched_PID"
+    wait_until 10 "the end reported" grep -q -x gone "$WORK/watch.log"
+    expect_exit "$watcher" 5 0
+}
+
+# check_title_rule NAME WINDOW WANTED FOUND: one row of the title rule's table.
+check_title_rule() {
+    local name=$1 window=$2 wanted=$3 found=$4
+    start_target rule "$window"
+    expect_window "$window"
+    if [ "$found" = yes ]; then
+        has_window "$wanted" || fail "$name: not found"
+    else
+        has_window "$wanted" && fail "$name: found"
+    fi
+    kill -TERM "$rule_PID"
+    expect_exit "$rule_PID" 5 0
+}
