@@ -14,6 +14,13 @@ for opener in xdg-open xdg-email; do
 done
 export PATH="$work/bin:$PATH"
 touch "$work/opened"
+# Wine's launcher tries /usr/bin/open before xdg-email for a mail draft, and a desktop installs
+# that as another name of the real xdg-open, which no PATH can stand in for: this prefix's
+# launcher is told to use the stand-ins alone.
+for list in Browsers:xdg-open Mailers:xdg-email; do
+    "$WINE" reg add 'HKCU\Software\Wine\WineBrowser' /v "${list%%:*}" /d "${list#*:}" /f \
+        >/dev/null 2>&1 || fail "cannot set Wine's ${list%%:*}"
+done
 
 # page NAME: the server sends the sample page NAME from now on.
 fixtures="$(dirname "$0")/../../fixtures/release"
