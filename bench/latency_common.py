@@ -376,3 +376,19 @@ def header(title, clock, extra_facts):
         f'Xvfb {package_version("xvfb")}, openbox {package_version("openbox")}',
     ] + extra_facts
     return f'# {title}\n\n' + '\n'.join(f'- {fact}' for fact in facts) + '\n'
+
+
+def compositor_table(setting, results):
+    """The table of a run under a Wayland compositor: one row per waiter (the program, and the
+    probe that only listens, the compositor's floor)."""
+    print('| setting | waiter | exit latency, destroyed | exit latency, title emptied | CPU ms/s | '
+          'peak RSS MB | start to waiting p50 / p95 | exit when not found p50 / p95 |')
+    print('|---|---|---|---|---|---|---|---|')
+    for name, s in results.items():
+        def spread(key):
+            values = s[key]
+            return f'{quantile(values, 50):.1f} / {quantile(values, 95):.1f} / {max(values):.1f}'
+        print(f"| {setting} | {name} | {spread('destroyed')} | {spread('emptied')} | "
+              f"{statistics.mean(s['cpu']):.2f} | {max(s['rss']):.1f} | "
+              f"{quantile(s['start'], 50):.0f} / {quantile(s['start'], 95):.0f} | "
+              f"{quantile(s['notfound'], 50):.0f} / {quantile(s['notfound'], 95):.0f} |")

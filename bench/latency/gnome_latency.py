@@ -13,7 +13,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-from latency_common import Waiter, find_program, quantile  # noqa: E402
+from latency_common import Waiter, compositor_table, find_program, quantile  # noqa: E402
 from wayland_latency import PROGRAMS, measure  # noqa: E402
 
 UUID = 'window-list@dunmoral.example.org'
@@ -204,17 +204,7 @@ def main():
     print(f'{arguments.runs} runs per waiter, interleaved; times in ms (p50 / p95 / max), CPU '
           'in ms per second of waiting. probe: our GNOME service alone, waiting on the '
           "extension's signals (the floor the Shell sets).\n")
-    print('| setting | waiter | exit latency, destroyed | exit latency, title emptied | CPU ms/s | '
-          'peak RSS MB | start to waiting p50 / p95 | exit when not found p50 / p95 |')
-    print('|---|---|---|---|---|---|---|---|')
-    for name, s in results.items():
-        def spread(key):
-            values = s[key]
-            return f'{quantile(values, 50):.1f} / {quantile(values, 95):.1f} / {max(values):.1f}'
-        print(f"| {setting} | {name} | {spread('destroyed')} | {spread('emptied')} | "
-              f"{sum(s['cpu']) / len(s['cpu']):.2f} | {max(s['rss']):.1f} | "
-              f"{quantile(s['start'], 50):.0f} / {quantile(s['start'], 95):.0f} | "
-              f"{quantile(s['notfound'], 50):.0f} / {quantile(s['notfound'], 95):.0f} |")
+    compositor_table(setting, results)
     d, floor = results['dunmoral'], results['probe']
     p95 = max(quantile(d['destroyed'], 95), quantile(d['emptied'], 95))
     floor95 = max(quantile(floor['destroyed'], 95), quantile(floor['emptied'], 95))

@@ -8,7 +8,6 @@ import argparse
 import os
 import shutil
 import signal
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -16,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from latency_common import RunClock, Waiter, find_program, header, package_version, \
+from latency_common import RunClock, Waiter, compositor_table, find_program, header, package_version, \
     quantile  # noqa: E402
 from wayland_latency import PROGRAMS, measure  # noqa: E402
 
@@ -118,17 +117,7 @@ def main():
     print(f'{arguments.runs} runs per waiter, interleaved; times in ms (p50 / p95 / max), CPU '
           'in ms per second of waiting. probe: our KWin service alone, waiting on its '
           "script's reports (the floor KWin sets).\n")
-    print('| setting | waiter | exit latency, destroyed | exit latency, title emptied | CPU ms/s | '
-          'peak RSS MB | start to waiting p50 / p95 | exit when not found p50 / p95 |')
-    print('|---|---|---|---|---|---|---|---|')
-    for name, s in results.items():
-        def spread(key):
-            values = s[key]
-            return f'{quantile(values, 50):.1f} / {quantile(values, 95):.1f} / {max(values):.1f}'
-        print(f"| KWin {kwin} headless | {name} | {spread('destroyed')} | {spread('emptied')} | "
-              f"{statistics.mean(s['cpu']):.2f} | {max(s['rss']):.1f} | "
-              f"{quantile(s['start'], 50):.0f} / {quantile(s['start'], 95):.0f} | "
-              f"{quantile(s['notfound'], 50):.0f} / {quantile(s['notfound'], 95):.0f} |")
+    compositor_table(f'KWin {kwin} headless', results)
     d, floor = results['dunmoral'], results['probe']
     for end in ('destroyed', 'emptied'):
         ours, limit = quantile(d[end], 95), quantile(floor[end], 95)

@@ -7,14 +7,13 @@ import os
 import random
 import signal
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-from latency_common import Waiter, cpu_nanoseconds, find_program, quantile  # noqa: E402
+from latency_common import Waiter, compositor_table, cpu_nanoseconds, find_program, quantile  # noqa: E402
 
 SETTLE_SECONDS = 0.3  # after the waiter is seen waiting: its first paint is start-up, not waiting
 WAIT_SECONDS = 1.0  # of waiting per run, over which the CPU time is taken
@@ -162,17 +161,7 @@ def main():
     print(f'{arguments.runs} runs per waiter, interleaved; times in ms (p50 / p95 / max), CPU '
           'in ms per second of waiting. probe: our window-list service alone, waiting on its '
           'events (the limit the compositor sets).\n')
-    print('| setting | waiter | exit latency, destroyed | exit latency, title emptied | CPU ms/s | '
-          'peak RSS MB | start to waiting p50 / p95 | exit when not found p50 / p95 |')
-    print('|---|---|---|---|---|---|---|---|')
-    for name, s in results.items():
-        def spread(key):
-            values = s[key]
-            return f'{quantile(values, 50):.1f} / {quantile(values, 95):.1f} / {max(values):.1f}'
-        print(f"| sway 1.7 headless | {name} | {spread('destroyed')} | {spread('emptied')} | "
-              f"{statistics.mean(s['cpu']):.2f} | {max(s['rss']):.1f} | "
-              f"{quantile(s['start'], 50):.0f} / {quantile(s['start'], 95):.0f} | "
-              f"{quantile(s['notfound'], 50):.0f} / {quantile(s['notfound'], 95):.0f} |")
+    compositor_table('sway 1.7 headless', results)
     d, limit = results['dunmoral'], results['probe']
     p95 = max(quantile(d['destroyed'], 95), quantile(d['emptied'], 95))
     floor = max(quantile(limit['destroyed'], 95), quantile(limit['emptied'], 95))
