@@ -13,8 +13,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-from latency_common import Waiter, compositor_table, find_program, quantile  # noqa: E402
-from wayland_latency import PROGRAMS, measure  # noqa: E402
+from latency_common import compositor_table, find_program, quantile  # noqa: E402
+from wayland_latency import PROGRAMS, SessionClients, measure  # noqa: E402
 
 UUID = 'window-list@dunmoral.example.org'
 EXTENSION_NAME = 'org.example.Dunmoral.Windows'
@@ -60,9 +60,10 @@ def wait_for(condition, seconds, what):
         sys.exit(f'{what}: not within {seconds} s')
 
 
-class GnomeSession:
+class GnomeSession(SessionClients):
     """A headless GNOME Shell in a session bus of its own, with our extension enabled, run by an
     unprivileged user with every client; a private bus stands in for the system's."""
+    probe_backend = 'gnome'
 
     def __init__(self, build):
         self.folder = tempfile.mkdtemp(prefix='dunmoral-gnome-bench-')
@@ -164,18 +165,6 @@ class GnomeSession:
                             '/org/freedesktop/DBus', '--method',
                             'org.freedesktop.DBus.NameHasOwner', EXTENSION_NAME)
         return 'true' in answer
-
-    def start(self, program, *arguments):
-        return subprocess.Popen([self.programs[program], *arguments], stdout=subprocess.PIPE,
-                                text=True, env=dict(self.environment, DUNMORAL_PROBE_BACKEND='gnome'),
-                                **self.user)
-
-    def waiter(self, title, name='dunmoral'):
-        # The probe's watch is the floor: the extension's signals and nothing else.
-        command = [self.programs['dunmoral_wayland_probe'], 'watch', title] \
-            if name == 'probe' else [self.programs['dunmoral'], title]
-        return Waiter(command, dict(self.environment, DUNMORAL_PROBE_BACKEND='gnome'),
-                      **self.user)
 
     def version(self):
         return subprocess.run(['gnome-shell', '--version'], capture_output=True,

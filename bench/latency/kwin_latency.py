@@ -15,12 +15,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from latency_common import RunClock, Waiter, compositor_table, find_program, header, package_version, \
+from latency_common import RunClock, compositor_table, find_program, header, package_version, \
     quantile  # noqa: E402
-from wayland_latency import PROGRAMS, measure  # noqa: E402
+from wayland_latency import PROGRAMS, SessionClients, measure  # noqa: E402
 
 
-class KWinSession:
+class KWinSession(SessionClients):
     """A headless kwin_wayland on a session bus of its own (dbus-run-session), run by an
     unprivileged user with every client, as the end-to-end tests run it."""
 
@@ -77,16 +77,6 @@ class KWinSession:
         probe = subprocess.run([self.programs['dunmoral_wayland_probe'], 'find', 'nothing'],
                                capture_output=True, env=self.environment, **self.user)
         return probe.returncode == 0
-
-    def start(self, program, *arguments):
-        return subprocess.Popen([self.programs[program], *arguments], stdout=subprocess.PIPE,
-                                text=True, env=self.environment, **self.user)
-
-    def waiter(self, title, name='dunmoral'):
-        # The probe's watch is the floor: KWin's reports through our service and nothing else.
-        command = [self.programs['dunmoral_wayland_probe'], 'watch', title] \
-            if name == 'probe' else [self.programs['dunmoral'], title]
-        return Waiter(command, self.environment, **self.user)
 
     def close(self):
         for process in (self.kwin,):

@@ -48,7 +48,29 @@ def end_and_measure(waiter, target, end, waiting):
 PROGRAMS = ('dunmoral', 'dunmoral-window.so', 'dunmoral_wayland_target', 'dunmoral_wayland_probe')
 
 
-class SwaySession:
+class SessionClients:
+    """The clients of a compositor's session: the program, the probe and the target, started as
+    the session's user with its environment (`programs`, `environment`, `user`, and
+    `probe_backend`, the window system the probe asks, set by the session)."""
+    probe_backend = None
+
+    def client_environment(self):
+        if not self.probe_backend:
+            return self.environment
+        return dict(self.environment, DUNMORAL_PROBE_BACKEND=self.probe_backend)
+
+    def start(self, program, *arguments):
+        return subprocess.Popen([self.programs[program], *arguments], stdout=subprocess.PIPE,
+                                text=True, env=self.client_environment(), **self.user)
+
+    def waiter(self, title, name='dunmoral'):
+        # The probe's watch is the floor: what the compositor tells our service, nothing else.
+        command = [self.programs['dunmoral_wayland_probe'], 'watch', title] \
+            if name == 'probe' else [self.programs['dunmoral'], title]
+        return Waiter(command, self.client_environment(), **self.user)
+
+
+class SwaySession(SessionClients):
     """A headless sway run by an unprivileged user (sway refuses root), with every client."""
 
     def __init__(self, build):
@@ -85,16 +107,6 @@ class SwaySession:
         names = [n for n in os.listdir(self.runtime) if n.startswith('wayland-')
                  and not n.endswith('.lock')]
         return names[0] if names else None
-
-    def start(self, program, *arguments):
-        return subprocess.Popen([self.programs[program], *arguments], stdout=subprocess.PIPE,
-                                text=True, env=self.environment, **self.user)
-
-    def waiter(self, title, name='dunmoral'):
-        # The probe's watch is the limit: the window list's events and nothing else.
-        command = [self.programs['dunmoral_wayland_probe'], 'watch', title] \
-            if name == 'probe' else [self.programs['dunmoral'], title]
-        return Waiter(command, self.environment, **self.user)
 
     def close(self):
         self.sway.terminate()
