@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "window_lookup.h"
-#include "x11_window_system.h"
+#include "x11/x11_window_system.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool Listed(dunmoral::linux_platform::X11WindowSystem& windows, const char* titl
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    auto windows = dunmoral::linux_platform::X11WindowSystem::Open();
+    auto windows = dunmoral::linux_platform::X11WindowSystem::Open("x11");
     if (!windows) return 1;
     std::puts("ready");
     std::fflush(stdout);

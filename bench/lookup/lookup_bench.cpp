@@ -20,7 +20,7 @@
 #include "in_memory_windows.h"
 #include "pipelined_titles.h"
 #include "window_lookup.h"
-#include "x11_window_system.h"
+#include "x11/x11_window_system.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ int MeasureInMemory(int count, int samples) {
 }
 
 int MeasureOnX11(int count, int samples) {
-    auto windows = linux_platform::X11WindowSystem::Open();
+    auto windows = linux_platform::X11WindowSystem::Open("x11");
     auto floor = PipelinedTitles::Open();
     if (!windows || !floor) {
         std::fprintf(stderr, "lookup_bench: cannot open the X display\n");

@@ -86,19 +86,9 @@ std::string ReadClass(CommandRequest& request, const std::string& value) {
     return "";
 }
 
-// A process id is a positive number that fits 32 bits; 0 is no process.
 std::string ReadProcessId(CommandRequest& request, const std::string& value) {
-    std::uint64_t id = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9' || id > 0xFFFFFFFFu) break;
-        id = id * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    const bool digitsOnly =
-        !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-    if (!digitsOnly || id == 0 || id > 0xFFFFFFFFu)
-        return "a process id (a number from 1), not '" + value + "'";
-    request.criteria.processId = static_cast<std::uint32_t>(id);
-    return "";
+    request.criteria.processId = ParseProcessId(value);
+    return request.criteria.processId ? "" : "a process id (a number from 1), not '" + value + "'";
 }
 
 // The names are the platform's: the start-up checks them against what the platform has.
@@ -177,6 +167,17 @@ std::optional<std::int64_t> ParseSeconds(const std::string& text) {
     }
     if (at != text.size() || digits + fractionDigits == 0) return std::nullopt;
     return whole * 1000 + fraction;
+}
+
+std::optional<std::uint32_t> ParseProcessId(std::string_view text) {
+    std::uint64_t id = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        id = id * 10 + static_cast<std::uint64_t>(c - '0');
+        if (id > 0xFFFFFFFFu) return std::nullopt;
+    }
+    if (id == 0) return std::nullopt;  // also the empty text: 0 is no process
+    return static_cast<std::uint32_t>(id);
 }
 
 CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windowsForms) {

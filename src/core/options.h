@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "exit_codes.h"
 #include "services.h"
 
 namespace dunmoral {
@@ -48,14 +50,6 @@ struct CommandRequest {
     std::string fault;
 };
 
-// Exit codes of the program.
-inline constexpr int ExitDone = 0;         // the window is gone (or was never there)
-inline constexpr int ExitUnusable = 1;     // the command line or the session is unusable
-inline constexpr int ExitNotAppeared = 2;  // the window did not appear within --appear
-inline constexpr int ExitTimedOut = 3;     // the window was still open when --timeout ran out
-inline constexpr int ExitCancelled = 4;    // the user ended a wait that options asked for
-inline constexpr int ExitNoneListed = 2;   // --list found no window
-
 // Reads the arguments behind the program name. `windowsForms` also takes "/?", "/appear:S" and
 // the other options written the Windows way, as Windows programs are used to.
 CommandRequest ReadRequest(const std::vector<std::string>& arguments, bool windowsForms);
@@ -64,6 +58,8 @@ CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms);
 
 // A number of seconds ("2", "0.5", ".25") in milliseconds; nullopt for anything else.
 std::optional<std::int64_t> ParseSeconds(const std::string& text);
+// A process id: decimal digits only, from 1, fitting 32 bits; nullopt for anything else.
+std::optional<std::uint32_t> ParseProcessId(std::string_view text);
 
 // `windowSystems` are the names that --backend takes (none: the option is not shown).
 std::string UsageText(bool windowsForms, const std::vector<std::string>& windowSystems = {});

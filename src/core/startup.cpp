@@ -9,13 +9,13 @@
 
 namespace dunmoral {
 
-std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformFacts& facts,
-                                 Console& console) {
-    const bool windowsOptions = facts.windowsOptions;
-    const CommandRequest request = ReadRequest(commandLine, windowsOptions);
+namespace {
+
+std::optional<int> Answer(const CommandRequest& request, const PlatformFacts& facts,
+                          Console& console) {
     switch (request.request) {
         case Request::Help:
-            console.WriteOut(UsageText(windowsOptions, facts.windowSystems));
+            console.WriteOut(UsageText(facts.windowsOptions, facts.windowSystems));
             return ExitDone;
         case Request::Version:
             console.WriteOut(VersionText());
@@ -37,6 +37,16 @@ std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformF
         return ExitUnusable;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+EarlyAnswer AnswerRequest(CommandLineSource& commandLine, const PlatformFacts& facts,
+                          Console& console) {
+    EarlyAnswer answer;
+    answer.request = ReadRequest(commandLine, facts.windowsOptions);
+    answer.exitCode = Answer(answer.request, facts, console);
+    return answer;
 }
 
 int RunProgram(Platform& platform) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main_form.h"
+#include "options.h"
 #include "platform_facts.h"
 #include "services.h"
 #include "time_text.h"
@@ -23,10 +24,15 @@ class Platform {
     virtual void Run(TApplication& application, TMainForm& form) = 0;
 };
 
-// Answers --help, --version or an unusable command line before any window system is needed:
-// the exit code, or nullopt when the program is to run.
-std::optional<int> AnswerRequest(CommandLineSource& commandLine, const PlatformFacts& facts,
-                                 Console& console);
+// What start-up makes of the command line before any window system is needed.
+struct EarlyAnswer {
+    std::optional<int> exitCode;  // set when it was answered (--help, --version, a fault)
+    CommandRequest request;       // the command line as read, for the program to go on with
+};
+
+// Answers --help, --version or an unusable command line before any window system is needed.
+EarlyAnswer AnswerRequest(CommandLineSource& commandLine, const PlatformFacts& facts,
+                          Console& console);
 
 // Locale refresh, contacts unscrambled, form created (ReadParam), loop run unless ReadParam has
 // already ended the program; returns the form's exit code (0 for every end without options).

@@ -19,6 +19,11 @@ inline constexpr int ReleaseYear = 2012;
 inline constexpr int ReleaseMonth = 5;
 inline constexpr int ReleaseDay = 6;
 
+// A point on the screen, in pixels from its top-left corner.
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
 struct TimeOfDay {
     int hour = 0;  // 0..23
     int minute = 0;

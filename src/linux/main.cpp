@@ -2,9 +2,9 @@
 // Widgets for the window, libcurl.
 #include <string>
 
-#include "fatal_exit.h"
-#include "options.h"
 #include "platform.h"
+#include "program_end.h"
+#include "window_system_choice.h"
 
 int main(int argc, char** argv) {
     using namespace dunmoral::linux_platform;
@@ -12,9 +12,10 @@ int main(int argc, char** argv) {
     {
         ArgvCommandLine commandLine(argc, argv);
         StandardStreams console;
-        if (const auto code = dunmoral::AnswerRequest(commandLine, LinuxFacts(), console))
-            return *code;
-        windowSystem = dunmoral::ReadRequest(commandLine, false).windowSystem;
+        const dunmoral::EarlyAnswer answer =
+            dunmoral::AnswerRequest(commandLine, LinuxFacts(), console);
+        if (answer.exitCode) return *answer.exitCode;
+        windowSystem = answer.request.windowSystem;
     }
     WindowSystems windows;
     if (!OpenWindowSystem(windows, windowSystem)) EndProcess(1);

@@ -3,10 +3,11 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <iterator>
 
-#include "x11_taskbar_wait.h"
-#include "x11_window_system.h"
+#include "window_system_choice.h"
+#include "x11/x11_error_trap.h"
+#include "x11/x11_taskbar_wait.h"
+#include "x11/x11_window_system.h"
 
 namespace dunmoral::linux_platform {
 
@@ -20,11 +21,7 @@ void StandardStreams::WriteError(const std::string& text) {
 }
 
 PlatformFacts LinuxFacts() {
-    return {"/",
-            false,
-            false,
-            zusatz::AsciiUpperCase,
-            {std::begin(WindowSystemNames), std::end(WindowSystemNames)}};
+    return {"/", false, false, zusatz::AsciiUpperCase, WindowSystemNames()};
 }
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv, LinuxWindowSystem& windows,
@@ -55,7 +52,7 @@ void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
         x11.setIconName = [service = x11_](WindowHandle window, const std::string& name) {
             service->SetIconName(window, name);
         };
-        x11.reinstallErrorHandlers = &X11WindowSystem::InstallErrorHandlers;
+        x11.reinstallErrorHandlers = &InstallX11ErrorHandlers;
     }
     // Only an X11 session: in a Wayland one, X11 is the lookup's and not the taskbar's.
     const bool x11Session = x11_ && static_cast<LinuxWindowSystem*>(x11_) == &windows_;

@@ -6,11 +6,11 @@
 
 #include "clock.h"
 #include "command_line_source.h"
+#include "modules/toolkit_loader.h"
 #include "startup.h"
-#include "toolkit_loader.h"
 #include "user_locale.h"
 #include "window_system.h"
-#include "x11_taskbar_entry.h"
+#include "x11/x11_taskbar_entry.h"
 
 namespace dunmoral::linux_platform {
 
@@ -24,6 +24,8 @@ class StandardStreams final : public Console {
     void WriteOut(const std::string& text) override;
     void WriteError(const std::string& text) override;
 };
+
+class X11WindowSystem;
 
 class LinuxPlatform final : public Platform {
   public:

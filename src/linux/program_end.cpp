@@ -1,11 +1,9 @@
-#include "fatal_exit.h"
+#include "program_end.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
-
-#include "program_end.h"
 
 namespace dunmoral::linux_platform {
 

@@ -1,8 +1,7 @@
-// fatal_exit.h in a module that the program loads: the program's own functions, handed over when
+// program_end.h in a module that the program loads: the program's own functions, handed over when
 // the module is opened, so that its hooks run however the program ends.
 #include <cstdlib>
 
-#include "fatal_exit.h"
 #include "program_end.h"
 
 namespace dunmoral::linux_platform {

@@ -1,17 +1,20 @@
 // The session bus module's entry: the window systems that speak D-Bus.
-#include <cstring>
-
-#include "gnome_window_system.h"
-#include "kwin_window_system.h"
-#include "session_bus_module.h"
+#include "gnome/gnome_window_system.h"
+#include "kwin/kwin_window_system.h"
+#include "modules/session_bus_module.h"
 
 extern "C" __attribute__((visibility("default"))) dunmoral::linux_platform::LinuxWindowSystem*
-dunmoral_open_bus_window_system(const char* name, dunmoral::linux_platform::ServiceOffer* offer,
+dunmoral_open_bus_window_system(dunmoral::linux_platform::BusWindowSystem which, const char* name,
+                                dunmoral::linux_platform::ServiceOffer* offer,
                                 const dunmoral::linux_platform::ProgramEndFunctions* programsEnd) {
     using namespace dunmoral::linux_platform;
     UseProgramsEnd(*programsEnd);
     *offer = ServiceOffer::Absent;
-    if (std::strcmp(name, "kwin") == 0) return OpenKWinWindowSystem(*offer).release();
-    if (std::strcmp(name, "gnome") == 0) return OpenGnomeWindowSystem(*offer).release();
+    switch (which) {
+        case BusWindowSystem::KWin:
+            return OpenKWinWindowSystem(name, *offer).release();
+        case BusWindowSystem::Gnome:
+            return OpenGnomeWindowSystem(name, *offer).release();
+    }
     return nullptr;
 }

@@ -2,9 +2,6 @@
 // services of the core, and a connection whose events the loop reads to wake the wait at once.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "services.h"
 
 namespace dunmoral::linux_platform {
@@ -24,29 +21,5 @@ enum class ServiceOffer {
     Refused,  // its desktop runs but cannot serve; it has said why on standard error
     Ready,
 };
-
-// The names that --backend takes, in the order they are asked.
-inline constexpr const char* WindowSystemNames[] = {"wlroots", "kwin", "gnome", "x11"};
-
-class X11WindowSystem;
-
-// The one place that chooses the window system.
-struct WindowSystems {
-    WindowSystems();
-    ~WindowSystems();
-    WindowSystems(const WindowSystems&) = delete;
-    WindowSystems& operator=(const WindowSystems&) = delete;
-
-    std::unique_ptr<LinuxWindowSystem> listed;  // a Wayland compositor's list of its windows
-    std::unique_ptr<X11WindowSystem> x11;
-    std::unique_ptr<LinuxWindowSystem> note;  // X11 in a Wayland session, which it sees in part
-    LinuxWindowSystem* chosen = nullptr;
-};
-
-// Opens the window system named `forced` (one of WindowSystemNames), or when it is empty the
-// first that serves the session: in a Wayland session the wlroots list, KWin, GNOME Shell, else
-// X11 through XWayland; in an X11 session X11. False, with a message on standard error, when
-// none can serve.
-bool OpenWindowSystem(WindowSystems& systems, const std::string& forced);
 
 }  // namespace dunmoral::linux_platform

@@ -1,36 +1,48 @@
-#include "window_system.h"
+#include "window_system_choice.h"
 
 #include <cstdio>
+#include <iterator>
 
-#include "session_bus_module.h"
-#include "wayland_window_system.h"
-#include "x11_window_system.h"
-#include "xwayland_note.h"
+#include "modules/session_bus_module.h"
+#include "wlroots/wlroots_window_system.h"
+#include "x11/x11_window_system.h"
+#include "x11/xwayland_note.h"
 
 namespace dunmoral::linux_platform {
 
 namespace {
 
-// A Wayland compositor's own list of its windows, asked in this order.
-struct ListedService {
+// Asks one window system whether it serves the session; it takes `name`, its name in the table,
+// as its own. One that reached a Wayland compositor says so in `compositorAnswered`.
+using Opener = std::unique_ptr<LinuxWindowSystem> (*)(const char* name, ServiceOffer& offer,
+                                                      bool& compositorAnswered);
+
+std::unique_ptr<LinuxWindowSystem> OpenKWin(const char* name, ServiceOffer& offer, bool&) {
+    return OpenBusWindowSystem(BusWindowSystem::KWin, name, offer);
+}
+
+std::unique_ptr<LinuxWindowSystem> OpenGnome(const char* name, ServiceOffer& offer, bool&) {
+    return OpenBusWindowSystem(BusWindowSystem::Gnome, name, offer);
+}
+
+struct WindowSystemEntry {
     const char* name;
-    std::unique_ptr<LinuxWindowSystem> (*open)(ServiceOffer& offer, bool& compositorAnswered);
+    Opener open;  // null for X11, the last one, which the choice opens itself
 };
 
-std::unique_ptr<LinuxWindowSystem> OpenKWin(ServiceOffer& offer, bool&) {
-    return OpenBusWindowSystem("kwin", offer);
-}
-
-std::unique_ptr<LinuxWindowSystem> OpenGnome(ServiceOffer& offer, bool&) {
-    return OpenBusWindowSystem("gnome", offer);
-}
-
-constexpr ListedService ListedServices[] = {
-    {"wlroots", &OpenWlrootsWindowSystem}, {"kwin", &OpenKWin}, {"gnome", &OpenGnome}};
+// In the order they are asked. The first one finds out whether this is a Wayland session at
+// all: an X11 session keeps X11, whatever desktop runs in it.
+constexpr WindowSystemEntry WindowSystemTable[] = {
+    {"wlroots", &OpenWlrootsWindowSystem},
+    {"kwin", &OpenKWin},
+    {"gnome", &OpenGnome},
+    {"x11", nullptr},
+};
+constexpr const WindowSystemEntry& X11Entry = WindowSystemTable[std::size(WindowSystemTable) - 1];
 
 // X11, and in a Wayland session X11 through XWayland, which sees only part of the windows.
 bool OpenX11(WindowSystems& systems, bool waylandSession) {
-    systems.x11 = X11WindowSystem::Open();
+    systems.x11 = X11WindowSystem::Open(X11Entry.name);
     if (!systems.x11) {
         std::fputs(waylandSession
                        ? "dunmoral: this Wayland compositor does not let programs see its windows "
@@ -51,20 +63,25 @@ bool OpenX11(WindowSystems& systems, bool waylandSession) {
 
 }  // namespace
 
+std::vector<std::string> WindowSystemNames() {
+    std::vector<std::string> names;
+    for (const WindowSystemEntry& entry : WindowSystemTable) names.emplace_back(entry.name);
+    return names;
+}
+
 WindowSystems::WindowSystems() = default;
 WindowSystems::~WindowSystems() = default;
 
 bool OpenWindowSystem(WindowSystems& systems, const std::string& forced) {
     bool waylandSession = false;
-    for (const ListedService& service : ListedServices) {
-        // An X11 session keeps X11, whatever desktop runs in it.
-        const bool asked = forced.empty()
-                               ? service.open == &OpenWlrootsWindowSystem || waylandSession
-                               : forced == service.name;
+    for (const WindowSystemEntry& entry : WindowSystemTable) {
+        if (!entry.open) break;
+        const bool asked =
+            forced.empty() ? &entry == WindowSystemTable || waylandSession : forced == entry.name;
         if (!asked) continue;
         auto offer = ServiceOffer::Absent;
         bool answered = false;
-        systems.listed = service.open(offer, answered);
+        systems.listed = entry.open(entry.name, offer, answered);
         waylandSession = waylandSession || answered;
         if (offer == ServiceOffer::Ready) {
             systems.chosen = systems.listed.get();
@@ -73,12 +90,12 @@ bool OpenWindowSystem(WindowSystems& systems, const std::string& forced) {
         if (offer == ServiceOffer::Refused) return false;
         if (!forced.empty()) {
             std::fprintf(stderr, "dunmoral: the window system '%s' does not serve this session\n",
-                         service.name);
+                         entry.name);
             return false;
         }
     }
     // Asked for by name, X11 still sees only part of a Wayland session.
-    if (forced == "x11") waylandSession = WaylandCompositorAnswers();
+    if (forced == X11Entry.name) waylandSession = WaylandCompositorAnswers();
     return OpenX11(systems, waylandSession);
 }
 

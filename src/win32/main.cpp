@@ -14,7 +14,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     {
         dunmoral::win32::Win32CommandLine commandLine;
         if (const auto code =
-                dunmoral::AnswerRequest(commandLine, dunmoral::win32::Win32Facts(), console))
+                dunmoral::AnswerRequest(commandLine, dunmoral::win32::Win32Facts(), console)
+                    .exitCode)
             return *code;
     }
     try {

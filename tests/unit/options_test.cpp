@@ -277,5 +277,22 @@ TEST(Options, Seconds) {
     }
 }
 
+TEST(ProcessIdTest, ReadsDecimalProcessIdsOnly) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> process;
+    };
+    const Case cases[] = {
+        {"4242", 4242u},       {"4294967295", 4294967295u},  {"", std::nullopt},
+        {"0", std::nullopt},   {"-1", std::nullopt},         {"12a", std::nullopt},
+        {" 12", std::nullopt}, {"4294967296", std::nullopt}, {"+5", std::nullopt},
+        {"007", 7u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseProcessId(c.text), c.process);
+    }
+}
+
 }  // namespace
 }  // namespace dunmoral

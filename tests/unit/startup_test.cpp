@@ -92,11 +92,6 @@ TEST(Startup, TitleNotFoundWhereWindowsAreHiddenEndsWithOne) {
 }
 
 TEST(Startup, AnswersBeforeAnyWindowSystem) {
-    struct RecordingConsole : Console {
-        std::string out, error;
-        void WriteOut(const std::string& text) override { out += text; }
-        void WriteError(const std::string& text) override { error += text; }
-    };
     struct Case {
         std::vector<std::string> arguments;
         std::optional<int> code;
@@ -120,8 +115,8 @@ TEST(Startup, AnswersBeforeAnyWindowSystem) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         testing::FakeCommandLine commandLine;
         commandLine.shellArguments = c.arguments;
-        RecordingConsole console;
-        EXPECT_EQ(AnswerRequest(commandLine, PlatformFacts{}, console), c.code);
+        testing::FakeConsole console;
+        EXPECT_EQ(AnswerRequest(commandLine, PlatformFacts{}, console).exitCode, c.code);
         EXPECT_EQ(console.out.substr(0, c.outStart.size()), c.outStart);
         EXPECT_EQ(console.out.empty(), c.outStart.empty());
         EXPECT_EQ(console.error, c.error);
@@ -129,11 +124,6 @@ TEST(Startup, AnswersBeforeAnyWindowSystem) {
 }
 
 TEST(Startup, TheWindowSystemAskedForMustBeOneThePlatformHas) {
-    struct RecordingConsole : Console {
-        std::string out, error;
-        void WriteOut(const std::string& text) override { out += text; }
-        void WriteError(const std::string& text) override { error += text; }
-    };
     struct Case {
         std::vector<std::string> names, arguments;
         std::optional<int> code;
@@ -163,10 +153,10 @@ TEST(Startup, TheWindowSystemAskedForMustBeOneThePlatformHas) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         testing::FakeCommandLine commandLine;
         commandLine.shellArguments = c.arguments;
-        RecordingConsole console;
+        testing::FakeConsole console;
         PlatformFacts facts;
         facts.windowSystems = c.names;
-        EXPECT_EQ(AnswerRequest(commandLine, facts, console), c.code);
+        EXPECT_EQ(AnswerRequest(commandLine, facts, console).exitCode, c.code);
         EXPECT_EQ(console.error, c.error);
     }
     // The help names them where there is a choice, and only there.

@@ -1,4 +1,4 @@
-#include "gnome_window_system.h"
+#include "gnome/gnome_window_system.h"
 
 #include <systemd/sd-bus.h>
 
@@ -10,17 +10,17 @@
 #include <string>
 #include <utility>
 
-#include "fatal_exit.h"
-#include "listed_window_system.h"
-#include "session_bus.h"
-#include "window_list.h"
+#include "program_end.h"
+#include "session_bus/session_bus.h"
+#include "window_list/listed_window_system.h"
+#include "window_list/window_list.h"
 
 namespace dunmoral::linux_platform {
 
 namespace {
 
 constexpr char ShellName[] = "org.gnome.Shell";
-// The extension of ours that tells the Shell's windows (gnome-shell-extension/ in the source).
+// The extension of ours that tells the Shell's windows (gnome/extension/).
 constexpr char ExtensionUuid[] = "window-list@dunmoral.example.org";
 constexpr char ExtensionName[] = "org.example.Dunmoral.Windows";
 constexpr char ExtensionPath[] = "/org/example/Dunmoral/Windows";
@@ -51,7 +51,6 @@ class GnomeWindowList final : public WindowListProtocol {
     GnomeWindowList(const GnomeWindowList&) = delete;
     GnomeWindowList& operator=(const GnomeWindowList&) = delete;
 
-    const char* Name() const override { return "gnome"; }
     int EventFd() const override { return bus_->EventFd(); }
     void DispatchArrived() override { bus_->DispatchArrived(); }
     bool KnowsProcesses() const override { return true; }
@@ -159,12 +158,12 @@ class GnomeWindowList final : public WindowListProtocol {
 
 }  // namespace
 
-std::unique_ptr<LinuxWindowSystem> OpenGnomeWindowSystem(ServiceOffer& offer) {
+std::unique_ptr<LinuxWindowSystem> OpenGnomeWindowSystem(const char* name, ServiceOffer& offer) {
     offer = ServiceOffer::Absent;
     auto bus = SessionBus::Open();
-    if (!bus || !bus->NameHasOwner(ShellName)) return nullptr;
+    if (!bus || !bus->NameOwner(ShellName)) return nullptr;
     offer = ServiceOffer::Refused;
-    if (!bus->NameHasOwner(ExtensionName)) {
+    if (!bus->NameOwner(ExtensionName)) {
         std::fprintf(stderr,
                      "dunmoral: GNOME Shell shows its windows only to its extensions: run "
                      "`gnome-extensions enable %s` (on Wayland an extension installed since the "
@@ -180,7 +179,7 @@ std::unique_ptr<LinuxWindowSystem> OpenGnomeWindowSystem(ServiceOffer& offer) {
         return nullptr;
     }
     offer = ServiceOffer::Ready;
-    return std::make_unique<ListedWindowSystem>(std::move(list), std::move(protocol));
+    return std::make_unique<ListedWindowSystem>(name, std::move(list), std::move(protocol));
 }
 
 }  // namespace dunmoral::linux_platform

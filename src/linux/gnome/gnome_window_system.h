@@ -7,7 +7,8 @@
 
 namespace dunmoral::linux_platform {
 
-// Absent when the session bus has no GNOME Shell; Refused when our extension is not enabled.
-std::unique_ptr<LinuxWindowSystem> OpenGnomeWindowSystem(ServiceOffer& offer);
+// The window system `name`: Absent when the session bus has no GNOME Shell; Refused when our
+// extension is not enabled.
+std::unique_ptr<LinuxWindowSystem> OpenGnomeWindowSystem(const char* name, ServiceOffer& offer);
 
 }  // namespace dunmoral::linux_platform

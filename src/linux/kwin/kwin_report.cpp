@@ -1,18 +1,11 @@
-#include "kwin_report.h"
+#include "kwin/kwin_report.h"
 
-#include <charconv>
 #include <cstring>
 #include <utility>
 
-namespace dunmoral::linux_platform {
+#include "options.h"
 
-std::optional<std::uint32_t> ReadProcessId(std::string_view text) {
-    std::uint32_t process = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, process);
-    if (text.empty() || error != std::errc() || stop != end || process == 0) return std::nullopt;
-    return process;
-}
+namespace dunmoral::linux_platform {
 
 bool MayBearKWinSuffix(std::string_view caption) {
     return caption.ends_with('>') || caption.ends_with('}') || caption.ends_with(')');
@@ -68,7 +61,7 @@ struct KWinReport::Methods {
                 sd_bus_message_read(message, "ssss", &key, &title, &appClass, &process);
             read < 0)
             return read;
-        self->windows_.Report(key, self->OwnTitle(key, title), appClass, ReadProcessId(process));
+        self->windows_.Report(key, self->OwnTitle(key, title), appClass, ParseProcessId(process));
         return sd_bus_reply_method_return(message, "");
     }
 

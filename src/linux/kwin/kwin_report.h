@@ -10,16 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "window_list.h"
+#include "window_list/window_list.h"
 
 namespace dunmoral::linux_platform {
 
 inline constexpr char KWinBusName[] = "org.kde.KWin";
 inline constexpr char KWinReportPath[] = "/org/example/Dunmoral/KWin";
 inline constexpr char KWinReportInterface[] = "org.example.Dunmoral.KWinReport";
-
-// A process id as the script sends it (decimal text); none for anything else.
-std::optional<std::uint32_t> ReadProcessId(std::string_view text);
 
 // KWin shows a caption with suffixes that the window never set: a number that tells windows of
 // one title apart (" <2>"), the host of a remote window (" <@host>"), a shortcut (" {Meta+E}"),

@@ -1,4 +1,4 @@
-#include "kwin_script.h"
+#include "kwin/kwin_script.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,8 +12,9 @@
 #include <mutex>
 #include <thread>
 
-#include "fatal_exit.h"
-#include "kwin_report.h"
+#include "kwin/kwin_report.h"
+#include "program_end.h"
+#include "session_bus/session_bus.h"
 
 namespace dunmoral::linux_platform {
 
@@ -22,8 +23,6 @@ namespace {
 constexpr char ScriptingPath[] = "/Scripting";
 constexpr char ScriptingInterface[] = "org.kde.kwin.Scripting";
 constexpr char ScriptInterface[] = "org.kde.kwin.Script";
-// KWin answers within milliseconds; a KWin that hangs must not hang the program.
-constexpr std::uint64_t CallTimeoutUsec = 5'000'000;
 constexpr int SlotCount = 64;
 
 // What the end of the program needs to take the script back: set once, before the thread that

@@ -1,4 +1,4 @@
-#include "kwin_window_system.h"
+#include "kwin/kwin_window_system.h"
 
 #include <chrono>
 #include <cstdio>
@@ -6,22 +6,21 @@
 #include <cstring>
 #include <utility>
 
-#include "fatal_exit.h"
-#include "kwin_report.h"
-#include "kwin_script.h"
-#include "listed_window_system.h"
-#include "session_bus.h"
+#include "kwin/kwin_report.h"
+#include "kwin/kwin_script.h"
+#include "program_end.h"
+#include "session_bus/session_bus.h"
+#include "window_list/listed_window_system.h"
 
 namespace dunmoral::linux_platform {
 
-extern const char KWinReportScript[];  // src/linux/kwin/window_report.js, built in
+extern const char KWinReportScript[];  // kwin/window_report.js, built in
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 // KWin runs the script within milliseconds of being asked; this bounds a KWin that does not.
 constexpr auto StartTimeout = std::chrono::seconds(5);
-constexpr std::uint64_t CallTimeoutUsec = 5'000'000;
 
 class KWinProtocol final : public WindowListProtocol {
   public:
@@ -29,7 +28,6 @@ class KWinProtocol final : public WindowListProtocol {
         : bus_(std::move(bus)), report_(std::move(report)) {}
     ~KWinProtocol() override { UnloadKWinScript(bus_->Bus()); }
 
-    const char* Name() const override { return "kwin"; }
     int EventFd() const override { return bus_->EventFd(); }
     bool KnowsProcesses() const override { return true; }
 
@@ -63,20 +61,6 @@ std::unique_ptr<LinuxWindowSystem> Refuse(ServiceOffer& offer, sd_bus* bus,
     UnloadKWinScript(bus);
     offer = ServiceOffer::Refused;
     return nullptr;
-}
-
-bool NameOwner(sd_bus* bus, const char* name, std::string& owner) {
-    sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    const char* unique = nullptr;
-    if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
-                           name) >= 0 &&
-        sd_bus_message_read(reply, "s", &unique) >= 0)
-        owner = unique;
-    sd_bus_message_unref(reply);
-    sd_bus_error_free(&error);
-    return unique != nullptr;
 }
 
 // Reads the reports until the script says it has told every window, or failed; false when
@@ -129,24 +113,22 @@ std::string KWinScriptFor(const std::string& ourName) {
     return script;
 }
 
-std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(ServiceOffer& offer) {
+std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(const char* name, ServiceOffer& offer) {
     offer = ServiceOffer::Absent;
     // An X11 session keeps X11, even under KWin.
     const char* display = std::getenv("WAYLAND_DISPLAY");
     if (!display || !*display) return nullptr;
     auto bus = SessionBus::Open();
     if (!bus) return nullptr;
-    // KWin answers within milliseconds; one that hangs must not hang the program for the
-    // bus's default of 25 s.
     sd_bus_set_method_call_timeout(bus->Bus(), CallTimeoutUsec);
-    if (!bus->NameHasOwner(KWinBusName)) return nullptr;
-    std::string kwin;
-    if (!NameOwner(bus->Bus(), KWinBusName, kwin) || !bus->EndWhenNameGone(KWinBusName, "KWin"))
+    const std::optional<std::string> kwin = bus->NameOwner(KWinBusName);
+    if (!kwin) return nullptr;
+    if (!bus->EndWhenNameGone(KWinBusName, "KWin"))
         return Refuse(offer, nullptr, "KWin left the session bus as it was asked for its windows");
     auto windows = std::make_unique<WindowList>();
     bool registered = false;
     auto report = std::make_unique<KWinReport>(
-        bus->Bus(), kwin, *windows,
+        bus->Bus(), *kwin, *windows,
         [raw = bus->Bus()](const std::string& key) { return AskKWinForTitle(raw, key); },
         registered);
     if (!registered)
@@ -157,7 +139,8 @@ std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(ServiceOffer& offer) {
     if (!StartScript(*bus, *report, why)) return Refuse(offer, bus->Bus(), why);
     offer = ServiceOffer::Ready;
     return std::make_unique<ListedWindowSystem>(
-        std::move(windows), std::make_unique<KWinProtocol>(std::move(bus), std::move(report)));
+        name, std::move(windows),
+        std::make_unique<KWinProtocol>(std::move(bus), std::move(report)));
 }
 
 }  // namespace dunmoral::linux_platform

@@ -8,9 +8,10 @@
 
 namespace dunmoral::linux_platform {
 
-// Absent outside a Wayland session and when the session bus has no KWin; Refused (with its
-// message written) when KWin does not run our script or it does not report.
-std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(ServiceOffer& offer);
+// The window system `name`: Absent outside a Wayland session and when the session bus has no
+// KWin; Refused (with its message written) when KWin does not run our script or it does not
+// report.
+std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(const char* name, ServiceOffer& offer);
 
 // The script as KWin gets it: reporting to the bus name `ourName`, which must be a bus name.
 std::string KWinScriptFor(const std::string& ourName);

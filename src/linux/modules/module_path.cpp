@@ -1,4 +1,4 @@
-#include "toolkit_module_path.h"
+#include "modules/module_path.h"
 
 #include <dlfcn.h>
 
@@ -6,9 +6,9 @@
 
 namespace dunmoral::linux_platform {
 
-std::vector<std::string> ToolkitModuleCandidates(const std::string& programPath,
-                                                 std::string_view moduleDirFromBin,
-                                                 std::string_view moduleName) {
+std::vector<std::string> ModuleCandidates(const std::string& programPath,
+                                          std::string_view moduleDirFromBin,
+                                          std::string_view moduleName) {
     if (programPath.empty() || programPath.front() != '/') return {};
     const std::string folder = programPath.substr(0, programPath.find_last_of('/') + 1);
     const std::string name(moduleName);
@@ -17,7 +17,7 @@ std::vector<std::string> ToolkitModuleCandidates(const std::string& programPath,
 
 void* OpenProgramModule(std::string_view moduleName, std::string& failure) {
     const auto candidates =
-        ToolkitModuleCandidates(RunningProgramPath(), DUNMORAL_MODULE_DIR_FROM_BIN, moduleName);
+        ModuleCandidates(RunningProgramPath(), DUNMORAL_MODULE_DIR_FROM_BIN, moduleName);
     failure = candidates.empty()
                   ? "cannot tell the program's own folder: /proc/self/exe is unreadable"
                   : "";

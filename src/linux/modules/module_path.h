@@ -15,9 +15,9 @@ inline constexpr char SessionBusModuleName[] = "dunmoral-session-bus.so";
 // folder, `moduleDirFromBin` away from the program's folder. None when `programPath` is not
 // absolute (the system could not tell it): a module found from a relative folder could be
 // anyone's.
-std::vector<std::string> ToolkitModuleCandidates(const std::string& programPath,
-                                                 std::string_view moduleDirFromBin,
-                                                 std::string_view moduleName = ToolkitModuleName);
+std::vector<std::string> ModuleCandidates(const std::string& programPath,
+                                          std::string_view moduleDirFromBin,
+                                          std::string_view moduleName = ToolkitModuleName);
 
 // Opens the module `moduleName` of the running program, never to be closed; null, with
 // `failure` saying why, when none of its places holds one that loads.

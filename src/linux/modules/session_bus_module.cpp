@@ -1,15 +1,16 @@
-#include "session_bus_module.h"
+#include "modules/session_bus_module.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
 
-#include "toolkit_module_path.h"
+#include "modules/module_path.h"
 
 namespace dunmoral::linux_platform {
 
-std::unique_ptr<LinuxWindowSystem> OpenBusWindowSystem(const char* name, ServiceOffer& offer) {
+std::unique_ptr<LinuxWindowSystem> OpenBusWindowSystem(BusWindowSystem which, const char* name,
+                                                       ServiceOffer& offer) {
     static OpenBusWindowSystemFunction open = nullptr;
     std::string failure;
     if (!open) {
@@ -28,7 +29,7 @@ std::unique_ptr<LinuxWindowSystem> OpenBusWindowSystem(const char* name, Service
         offer = ServiceOffer::Refused;
         return nullptr;
     }
-    return std::unique_ptr<LinuxWindowSystem>(open(name, &offer, &ThisProgramsEnd()));
+    return std::unique_ptr<LinuxWindowSystem>(open(which, name, &offer, &ThisProgramsEnd()));
 }
 
 }  // namespace dunmoral::linux_platform

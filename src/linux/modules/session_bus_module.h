@@ -10,12 +10,18 @@
 
 namespace dunmoral::linux_platform {
 
-// The module's one entry: the window system `name` ("kwin", "gnome") if it serves the session.
-using OpenBusWindowSystemFunction = LinuxWindowSystem* (*)(const char* name, ServiceOffer* offer,
+// The window systems that the module holds.
+enum class BusWindowSystem { KWin, Gnome };
+
+// The module's one entry: the window system `which` if it serves the session, which takes `name`
+// as its own.
+using OpenBusWindowSystemFunction = LinuxWindowSystem* (*)(BusWindowSystem which, const char* name,
+                                                           ServiceOffer* offer,
                                                            const ProgramEndFunctions* programsEnd);
 inline constexpr char OpenBusWindowSystemSymbol[] = "dunmoral_open_bus_window_system";
 
 // Loads the module and asks it; Refused, with a message, when the module cannot be loaded.
-std::unique_ptr<LinuxWindowSystem> OpenBusWindowSystem(const char* name, ServiceOffer& offer);
+std::unique_ptr<LinuxWindowSystem> OpenBusWindowSystem(BusWindowSystem which, const char* name,
+                                                       ServiceOffer& offer);
 
 }  // namespace dunmoral::linux_platform

@@ -9,8 +9,8 @@
 
 #include "main_form.h"
 #include "services.h"
+#include "types.h"
 #include "window_system.h"
-#include "x11_taskbar_entry.h"
 
 namespace dunmoral::linux_platform {
 

@@ -1,11 +1,10 @@
-#include "toolkit_loader.h"
+#include "modules/toolkit_loader.h"
 
 #include <dlfcn.h>
 #include <utility>
 
-#include "fatal_exit.h"
+#include "modules/module_path.h"
 #include "program_end.h"
-#include "toolkit_module_path.h"
 
 namespace dunmoral::linux_platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit.h"
+#include "modules/toolkit.h"
 
 namespace dunmoral::linux_platform {
 

@@ -9,13 +9,6 @@ class QWidget;
 
 namespace dunmoral::linux_platform {
 
-// Creates the Qt application on first use, for the program named `programPath`; it is never
-// destroyed: the process ends without the toolkit's teardown. From then on, the loss of the
-// toolkit's own connection to the X display or the Wayland compositor, which it often notices
-// first, ends the program with the program's message and exit code 1, as the loss of the
-// service's connection does.
-void EnsureQtApplication(const char* programPath = "dunmoral");
-
 class QtDesktop final : public Desktop {
   public:
     // The window that owns the message boxes; null before the window exists.

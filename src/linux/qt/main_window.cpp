@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "qt/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,8 +12,8 @@
 #include <map>
 #include <utility>
 
-#include "qt_controls.h"
-#include "qt_text.h"
+#include "qt/qt_controls.h"
+#include "qt/qt_text.h"
 
 namespace dunmoral::linux_platform {
 

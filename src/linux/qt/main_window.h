@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "main_form.h"
-#include "toolkit.h"
+#include "modules/toolkit.h"
 #include "widgets.h"
 
 namespace dunmoral::linux_platform {

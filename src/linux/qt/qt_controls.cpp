@@ -1,4 +1,4 @@
-#include "qt_controls.h"
+#include "qt/qt_controls.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

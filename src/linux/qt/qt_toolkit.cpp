@@ -1,15 +1,15 @@
-// The module's side of the toolkit: the Qt window, its desktop services and libcurl.
+#include "qt/qt_toolkit.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <memory>
 
-#include "desktop.h"
 #include "http_client.h"
-#include "main_window.h"
-#include "program_end.h"
-#include "qt_watch_relay.h"
-#include "toolkit.h"
+#include "qt/desktop.h"
+#include "qt/main_window.h"
+#include "qt/qt_application.h"
+#include "qt/qt_watch_relay.h"
 
 namespace dunmoral::linux_platform {
 namespace {
@@ -50,11 +50,9 @@ class QtToolkit final : public Toolkit {
 };
 
 }  // namespace
-}  // namespace dunmoral::linux_platform
 
-extern "C" __attribute__((visibility("default"))) dunmoral::linux_platform::Toolkit*
-dunmoral_create_toolkit(const char* programPath,
-                        const dunmoral::linux_platform::ProgramEndFunctions* programsEnd) {
-    dunmoral::linux_platform::UseProgramsEnd(*programsEnd);
-    return new dunmoral::linux_platform::QtToolkit(programPath);
+Toolkit* CreateQtToolkit(const char* programPath) {
+    return new QtToolkit(programPath);
 }
+
+}  // namespace dunmoral::linux_platform

@@ -1,4 +1,4 @@
-#include "qt_watch_relay.h"
+#include "qt/qt_watch_relay.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>

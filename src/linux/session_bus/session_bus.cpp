@@ -1,17 +1,13 @@
-#include "session_bus.h"
+#include "session_bus/session_bus.h"
 
 #include <systemd/sd-bus.h>
 
 #include <cstring>
 #include <utility>
 
-#include "fatal_exit.h"
+#include "program_end.h"
 
 namespace dunmoral::linux_platform {
-
-void EndForLostPeer(const std::string& what, const std::string& why) {
-    EndProgram("lost " + what + " (" + why + ")");
-}
 
 std::unique_ptr<SessionBus> SessionBus::Open() {
     sd_bus* bus = nullptr;
@@ -28,16 +24,20 @@ int SessionBus::EventFd() const {
     return sd_bus_get_fd(bus_);
 }
 
-bool SessionBus::NameHasOwner(const char* name) {
+std::optional<std::string> SessionBus::NameOwner(const char* name) {
     sd_bus_message* reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
-    int hasOwner = 0;
+    const char* unique = nullptr;
+    std::optional<std::string> owner;
+    // The bus answers NameHasNoOwner when nobody owns it.
     if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                           "org.freedesktop.DBus", "NameHasOwner", &error, &reply, "s", name) >= 0)
-        sd_bus_message_read(reply, "b", &hasOwner);
+                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
+                           name) >= 0 &&
+        sd_bus_message_read(reply, "s", &unique) >= 0)
+        owner = unique;
     sd_bus_message_unref(reply);
     sd_bus_error_free(&error);
-    return hasOwner != 0;
+    return owner;
 }
 
 void SessionBus::DispatchArrived() {
@@ -66,7 +66,7 @@ bool SessionBus::EndWhenNameGone(const char* name, std::string peer) {
         "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='" +
         watchedName_ + "'";
     return sd_bus_add_match(bus_, &nameWatch_, rule.c_str(), &NameOwnerChanged, this) >= 0 &&
-           NameHasOwner(name);
+           NameOwner(name);
 }
 
 }  // namespace dunmoral::linux_platform

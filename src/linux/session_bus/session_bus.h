@@ -4,10 +4,16 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dunmoral::linux_platform {
+
+// A compositor answers within milliseconds; one that hangs must not hang the program for the
+// bus's default of 25 s.
+inline constexpr std::uint64_t CallTimeoutUsec = 5'000'000;
 
 class SessionBus {
   public:
@@ -20,7 +26,8 @@ class SessionBus {
     sd_bus* Bus() const { return bus_; }
     // Readable when messages have arrived.
     int EventFd() const;
-    bool NameHasOwner(const char* name);
+    // The unique name of the connection that owns `name`; none when nobody owns it.
+    std::optional<std::string> NameOwner(const char* name);
     // Handles every message that has arrived, without waiting for more; a lost bus ends the
     // program with code 1.
     void DispatchArrived();
@@ -36,9 +43,5 @@ class SessionBus {
     sd_bus_slot* nameWatch_ = nullptr;
     std::string watchedName_, peer_;
 };
-
-// Ends the program with code 1 because the session bus or the compositor's side of it broke;
-// `what` says what was lost ("the session bus", "KWin") and `why` how.
-[[noreturn]] void EndForLostPeer(const std::string& what, const std::string& why);
 
 }  // namespace dunmoral::linux_platform

@@ -1,4 +1,4 @@
-#include "listed_window_system.h"
+#include "window_list/listed_window_system.h"
 
 #include <unistd.h>
 
@@ -11,9 +11,9 @@ namespace {
 constexpr char OwnAppId[] = "dunmoral";
 }  // namespace
 
-ListedWindowSystem::ListedWindowSystem(std::unique_ptr<WindowList> list,
+ListedWindowSystem::ListedWindowSystem(std::string name, std::unique_ptr<WindowList> list,
                                        std::unique_ptr<WindowListProtocol> protocol)
-    : list_(std::move(list)), protocol_(std::move(protocol)) {}
+    : name_(std::move(name)), list_(std::move(list)), protocol_(std::move(protocol)) {}
 
 // The protocol goes first: it may still report into the list while it ends.
 ListedWindowSystem::~ListedWindowSystem() {

@@ -4,15 +4,17 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "window_list.h"
+#include "window_list/window_list.h"
 #include "window_system.h"
 
 namespace dunmoral::linux_platform {
 
 class ListedWindowSystem final : public LinuxWindowSystem {
   public:
-    ListedWindowSystem(std::unique_ptr<WindowList> list,
+    // `name` is the window system's, as --backend and --list call it.
+    ListedWindowSystem(std::string name, std::unique_ptr<WindowList> list,
                        std::unique_ptr<WindowListProtocol> protocol);
     ~ListedWindowSystem() override;
 
@@ -26,13 +28,14 @@ class ListedWindowSystem final : public LinuxWindowSystem {
     std::optional<std::uint32_t> WindowProcess(WindowHandle window) override;
     bool KnowsProcesses() const override { return protocol_->KnowsProcesses(); }
     WindowHandle ForegroundWindow() override;
-    std::string Name() const override { return protocol_->Name(); }
+    std::string Name() const override { return name_; }
     void Watch(WindowHandle window) override { list_->Watch(window); }
     void WatchNewWindows(bool on) override { list_->WatchNewWindows(on); }
     int EventFd() const override { return protocol_->EventFd(); }
     bool TakeWatchEvents() override;
 
   private:
+    std::string name_;
     std::unique_ptr<WindowList> list_;
     std::unique_ptr<WindowListProtocol> protocol_;
 };

@@ -1,4 +1,4 @@
-#include "window_list.h"
+#include "window_list/window_list.h"
 
 #include <algorithm>
 #include <utility>

@@ -61,8 +61,6 @@ class WindowList {
 class WindowListProtocol {
   public:
     virtual ~WindowListProtocol() = default;
-    // The service's name, as --backend and --list call it.
-    virtual const char* Name() const = 0;
     // Readable when something has arrived from the compositor.
     virtual int EventFd() const = 0;
     // Reports whatever has arrived; never blocks. A lost connection ends the program.

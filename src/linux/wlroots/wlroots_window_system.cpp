@@ -1,4 +1,4 @@
-#include "wayland_window_system.h"
+#include "wlroots/wlroots_window_system.h"
 
 #include <poll.h>
 #include <wayland-client.h>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fatal_exit.h"
 #include "foreign-toplevel-management-v1-client.h"
-#include "listed_window_system.h"
+#include "program_end.h"
+#include "window_list/listed_window_system.h"
 
 namespace dunmoral::linux_platform {
 
@@ -35,7 +35,6 @@ class WlrootsWindowList final : public WindowListProtocol {
 
     // Binds the list and learns the toplevels; false when the compositor offers no list.
     bool Bind();
-    const char* Name() const override { return "wlroots"; }
     int EventFd() const override { return wl_display_get_fd(display_); }
     void DispatchArrived() override;
     void Synchronise() override;
@@ -170,21 +169,21 @@ void WlrootsWindowList::DispatchArrived() {
     if (wl_display_dispatch_pending(display_) < 0) ReportLostConnection(display_);
 }
 
-std::unique_ptr<LinuxWindowSystem> OpenWlrootsWindowSystem(ServiceOffer& offer,
+std::unique_ptr<LinuxWindowSystem> OpenWlrootsWindowSystem(const char* name, ServiceOffer& offer,
                                                            bool& compositorAnswered) {
     offer = ServiceOffer::Absent;
     compositorAnswered = false;
     // Only in a Wayland session: without WAYLAND_DISPLAY libwayland would guess a socket name.
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    if (!name || !*name) return nullptr;
-    wl_display* display = wl_display_connect(name);
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    if (!socket || !*socket) return nullptr;
+    wl_display* display = wl_display_connect(socket);
     if (!display) return nullptr;
     compositorAnswered = true;
     auto list = std::make_unique<WindowList>();
     auto protocol = std::make_unique<WlrootsWindowList>(display, *list);
     if (!protocol->Bind()) return nullptr;
     offer = ServiceOffer::Ready;
-    return std::make_unique<ListedWindowSystem>(std::move(list), std::move(protocol));
+    return std::make_unique<ListedWindowSystem>(name, std::move(list), std::move(protocol));
 }
 
 bool WaylandCompositorAnswers() {
@@ -192,11 +191,6 @@ bool WaylandCompositorAnswers() {
     wl_display* display = name && *name ? wl_display_connect(name) : nullptr;
     if (display) wl_display_disconnect(display);
     return display != nullptr;
-}
-
-// As with a lost X display: nothing can be looked up any more, so the wait cannot go on.
-void EndForLostCompositor(const std::string& why) {
-    EndProgram("lost the connection to the Wayland compositor (" + why + ")");
 }
 
 }  // namespace dunmoral::linux_platform

@@ -3,22 +3,18 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "window_system.h"
 
 namespace dunmoral::linux_platform {
 
-// Connects to the compositor that WAYLAND_DISPLAY names and learns its toplevels. Absent when
-// there is no compositor or it does not offer the list; `compositorAnswered` tells which.
-std::unique_ptr<LinuxWindowSystem> OpenWlrootsWindowSystem(ServiceOffer& offer,
+// Connects to the compositor that WAYLAND_DISPLAY names and learns its toplevels, as the window
+// system `name`. Absent when there is no compositor or it does not offer the list;
+// `compositorAnswered` tells which.
+std::unique_ptr<LinuxWindowSystem> OpenWlrootsWindowSystem(const char* name, ServiceOffer& offer,
                                                            bool& compositorAnswered);
 
 // True when WAYLAND_DISPLAY names a compositor that answers: a Wayland session.
 bool WaylandCompositorAnswers();
-
-// Ends the program with its message about the lost compositor and exit code 1; `why` says what
-// broke. Whichever connection notices the loss first calls it.
-[[noreturn]] void EndForLostCompositor(const std::string& why);
 
 }  // namespace dunmoral::linux_platform

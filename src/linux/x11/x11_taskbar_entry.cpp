@@ -1,18 +1,20 @@
-#include "x11_taskbar_entry.h"
+#include "x11/x11_taskbar_entry.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
 
 #include "form_design.h"
-#include "program_icon.h"
-#include "x11_atoms.h"
+#include "x11/program_icon.h"
+#include "x11/x11_atoms.h"
+#include "x11/x11_property.h"
 
 namespace dunmoral::linux_platform {
 
@@ -123,13 +125,7 @@ void X11TaskbarEntry::SetTextProperties(unsigned long icccmName, unsigned long n
     // COMPOUND_TEXT.
     XChangeProperty(display_, window_, netName, atoms_.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-    std::string copy = text;
-    char* list[] = {copy.data()};
-    XTextProperty property{};
-    if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &property) < Success)
-        return;
-    XSetTextProperty(display_, window_, &property, icccmName);
-    XFree(property.value);
+    SetIcccmText(display_, window_, icccmName, text);
     XFlush(display_);
 }
 
@@ -142,20 +138,8 @@ void X11TaskbarEntry::SetTaskbarText(const std::string& taskbarText) {
 }
 
 bool X11TaskbarEntry::IsHidden() {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
-    bool hidden = false;
-    if (XGetWindowProperty(display_, window_, atoms_.netWmState, 0, 64, False, XA_ATOM, &type,
-                           &format, &count, &bytesAfter, &data) == Success &&
-        format == 32) {
-        const auto* states = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            hidden = hidden || states[i] == atoms_.netWmStateHidden;
-    }
-    if (data) XFree(data);
-    return hidden;
+    const auto states = RawProperty(display_, window_, atoms_.netWmState, 64, XA_ATOM).Items();
+    return std::find(states.begin(), states.end(), atoms_.netWmStateHidden) != states.end();
 }
 
 X11TaskbarEntry::Request X11TaskbarEntry::Interpret(const XEvent& event) {
@@ -205,18 +189,12 @@ std::optional<ScreenPoint> X11TaskbarEntry::FramePlace() {
     Window child = None;
     XTranslateCoordinates(display_, window_, RootWindow(display_, screen_), 0, 0, &x, &y, &child);
     // EWMH: the frame's left, right, top and bottom widths.
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window_, atoms_.netFrameExtents, 0, 4, False, XA_CARDINAL,
-                           &type, &format, &count, &bytesAfter, &data) == Success &&
-        format == 32 && count == 4) {
-        const auto* extents = reinterpret_cast<const unsigned long*>(data);
+    const auto extents =
+        RawProperty(display_, window_, atoms_.netFrameExtents, 4, XA_CARDINAL).Items();
+    if (extents.size() == 4) {
         x -= int(extents[0]);
         y -= int(extents[2]);
     }
-    if (data) XFree(data);
     return ScreenPoint{x, y};
 }
 

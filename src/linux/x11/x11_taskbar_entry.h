@@ -5,15 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "types.h"
+
 struct _XDisplay;
 union _XEvent;
 
 namespace dunmoral::linux_platform {
-
-// A point on the screen, in pixels from its top-left corner.
-struct ScreenPoint {
-    int x = 0, y = 0;
-};
 
 class X11TaskbarEntry {
   public:

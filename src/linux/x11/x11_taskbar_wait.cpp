@@ -1,4 +1,4 @@
-#include "x11_taskbar_wait.h"
+#include "x11/x11_taskbar_wait.h"
 
 #include <X11/Xlib.h>
 #include <poll.h>

@@ -4,8 +4,8 @@
 
 #include "main_form.h"
 #include "widgets.h"
-#include "x11_taskbar_entry.h"
-#include "x11_window_system.h"
+#include "x11/x11_taskbar_entry.h"
+#include "x11/x11_window_system.h"
 
 namespace dunmoral::linux_platform {
 

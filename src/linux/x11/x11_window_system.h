@@ -17,14 +17,9 @@ namespace dunmoral::linux_platform {
 
 class X11WindowSystem final : public LinuxWindowSystem {
   public:
-    // Connects to the display named by DISPLAY; null when there is none.
-    static std::unique_ptr<X11WindowSystem> Open();
-    // Makes the program's Xlib handlers the process's: a lost display ends the program with its
-    // own message, and X errors that are not the service's go on to the handler replaced. Call
-    // it again once the toolkit has started, which installs handlers of its own.
-    static void InstallErrorHandlers();
-    // Ends the program with its message about the lost display and exit code 1.
-    [[noreturn]] static void EndForLostDisplay();
+    // Connects to the display named by DISPLAY as the window system `name`; null when there is
+    // none. Its connection is the one whose vanished windows the error handlers tolerate.
+    static std::unique_ptr<X11WindowSystem> Open(const char* name);
     ~X11WindowSystem() override;
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
@@ -37,7 +32,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     // _NET_WM_PID, which most programs set.
     std::optional<std::uint32_t> WindowProcess(WindowHandle window) override;
     WindowHandle ForegroundWindow() override;
-    std::string Name() const override { return "x11"; }
+    std::string Name() const override { return name_; }
     // Selects the window's destruction and property changes on this connection.
     void Watch(WindowHandle window) override;
     // Selects the root's client list, its children's mapping and end, and every listed client's
@@ -58,20 +53,12 @@ class X11WindowSystem final : public LinuxWindowSystem {
 
   private:
     struct Atoms;  // the atoms that the service uses, interned once
-    X11WindowSystem(_XDisplay* display, std::unique_ptr<Atoms> atoms);
+    X11WindowSystem(const char* name, _XDisplay* display, std::unique_ptr<Atoms> atoms);
 
-    // A property's bytes with its type; nullopt when absent, of another format or unreadable.
-    struct Property {
-        unsigned long type;
-        std::string bytes;
-    };
-    std::optional<Property> ReadProperty(unsigned long window, unsigned long property,
-                                         long maxBytes);
-    std::vector<unsigned long> ReadWindowList(unsigned long window, unsigned long property);
     bool Exists(unsigned long window);
-    std::optional<unsigned long> ReadCardinal(unsigned long window, unsigned long property);
     // The title as UTF-8, read up to maxBytes; nullopt when it cannot be read.
     std::optional<std::string> ReadTitle(unsigned long window, long maxBytes);
+    bool CheckWindowLives();
     bool WindowManagerSupports(unsigned long feature);
     std::vector<unsigned long> TopLevelClients();
     unsigned long ClientOf(unsigned long frame, int depth);
@@ -82,6 +69,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     bool IsTitle(unsigned long property) const;
     void FollowClientTitles();
 
+    std::string name_;
     _XDisplay* display_;
     unsigned long root_;
     std::unique_ptr<Atoms> atoms_;

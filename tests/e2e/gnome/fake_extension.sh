@@ -8,7 +8,7 @@
 set -euo pipefail
 : "${FAKE_EXTENSION:?path of the stand-in extension}" "${WAYLAND_PROBE:?path of the probe}"
 TARGET_WINDOW=${WAYLAND_TARGET:?path of the Wayland target window}
-source "$(dirname "$0")/../linux/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 
 # No display at all: the program and the probe are told to use the GNOME service, which a
 # Wayland session would choose by itself.

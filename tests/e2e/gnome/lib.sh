@@ -4,8 +4,8 @@
 : "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
 : "${GNOME_EXTENSION:?folder of the GNOME Shell extension}"
 TARGET_WINDOW=$WAYLAND_TARGET
-source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../wayland/clients.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/wayland_clients.sh"
 # GNOME Shell takes its time to show a window.
 CLIENT_DEADLINE=20
 EXTENSION_UUID=window-list@dunmoral.example.org

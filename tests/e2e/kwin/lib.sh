@@ -2,8 +2,8 @@
 # a session bus of its own, run by an unprivileged user together with every client of the test.
 : "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
 TARGET_WINDOW=$WAYLAND_TARGET
-source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/../wayland/clients.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/wayland_clients.sh"
 
 for tool in kwin_wayland dbus-run-session busctl; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup --tests installs it)"
@@ -40,7 +40,7 @@ as_user() {
         XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_SESSION_TYPE=wayland "${session[@]}" "$@"
 }
 
-# The program's KWin service from the command line (tests/e2e/wayland/wayland_probe.cpp).
+# The program's KWin service from the command line (tests/e2e/shared/wayland_probe.cpp).
 probe() { as_user DUNMORAL_PROBE_BACKEND=kwin "$WORK/bin/dunmoral_wayland_probe" "$@"; }
 
 # kwin_call METHOD SIGNATURE ARGUMENTS...: a call to KWin's scripting object, its answer printed.

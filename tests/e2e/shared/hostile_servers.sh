@@ -7,7 +7,7 @@
 set -euo pipefail
 (($# > 0)) || { echo "usage: $0 PROBE_COMMAND..." >&2; exit 2; }
 probe=("$@")
-fixtures=$(cd "$(dirname "$0")/../fixtures/release" && pwd)
+fixtures=$(cd "$(dirname "$0")/../../fixtures/release" && pwd)
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 work=$(mktemp -d)
 server=

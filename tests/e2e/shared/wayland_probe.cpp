@@ -11,7 +11,7 @@
 #include <string>
 
 #include "window_lookup.h"
-#include "window_system.h"
+#include "window_system_choice.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 : "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
 : "${X11_TARGET:?path of the X11 target window}"
 TARGET_WINDOW=$WAYLAND_TARGET
-source "$(dirname "${BASH_SOURCE[0]}")/../linux/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/clients.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shared/wayland_clients.sh"
 
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
 chmod 755 "$WORK"

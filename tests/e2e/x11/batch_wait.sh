@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Batch mode: waits iconic, names follow the target's title, ends with code 0 once the target
 # is destroyed or untitled. With --wm under openbox, else on a bare X server.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 start_x
 [ "${1:-}" = --wm ] && start_wm
 

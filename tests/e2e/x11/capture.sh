@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Capture: with capture mode on, switching to another program's window takes its title into
 # the title field; the last switch wins; Start stays disabled until OK ends the mode.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 start_x
 start_wm
 

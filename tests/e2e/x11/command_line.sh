@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line decides the mode: one title that no window bears ends the program at once
 # with code 0; no argument, two arguments or one empty argument open the interactive window.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 start_x
 
 step "no window bears the title"

@@ -3,7 +3,7 @@
 # the class (either part of WM_CLASS) and the process, --all with windows closing and appearing
 # during the wait, --list and --print lines, and the program's own window never found. With
 # --wm under openbox, else on a bare X server.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 
 # line ID PID CLASS TITLE: a window as --list and --print show it (ID in decimal, as the fixture
 # prints it).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The interactive window driven with xdotool under openbox: type, Enter starts, Cancel stops,
 # the target's end or closing the window through the window manager ends it with code 0.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 start_x
 start_wm
 

@@ -4,7 +4,7 @@
 # wait's status, and Cancel works; the awaited window ending before, during and after the
 # restore; a window module that is missing at the restore. With --wm under openbox (a restore
 # is an activation), else on a bare X server (a restore is a client mapping the entry).
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 : "${X11_PROBE:?path of the window-system probe}"
 start_x
 WM=no

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The X server goes away during a wait: the program ends with its own message and exit code,
 # never by a signal (a crash or an abort), nor through the toolkit's handler.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 : "${X11_PROBE:?path of the window-system probe}"
 
 # ends_cleanly PID LOG: ended with code 1 and the program's message about the connection.

@@ -3,7 +3,7 @@
 # When the program cannot tell where it is (no /proc, as in a chroot or a sandbox), it ends with
 # code 1 and says why, rather than load a module planted relative to the current folder or
 # found by its bare name.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 : "${PLANTED_MODULE:?path of the planted module}"
 # An empty /proc needs a mount namespace of its own, which takes root.
 if ! unshare -m true 2>/dev/null; then

@@ -3,7 +3,7 @@
 # gives up with 2 when none comes; --timeout ends with 3 while the window stays; --help and
 # --version answer without a display; a bad option exits 1 with one line naming it; the user's
 # close of a wait that options asked for exits 4.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 
 step "help and version need no display"
 out=$(env -u DISPLAY "$DUNMORAL" --help) || fail "--help ended with $?"

@@ -2,7 +2,7 @@
 # The window's links over libcurl, with a server on loopback as HTTP proxy and a stand-in
 # xdg-open that notes its URL, and a batch wait that goes on while the check runs. The check
 # against misbehaving servers: hostile_servers.sh.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 FIXTURES=$(cd "$(dirname "$0")/../../fixtures/release" && pwd)
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 

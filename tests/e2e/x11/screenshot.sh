@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A screenshot of the interactive window with a title typed in, under openbox on Xvfb:
 #   screenshot.sh [OUTPUT.png]   (default: linux-window.png in the current directory)
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 OUTPUT=$(realpath -m "${1:-linux-window.png}")
 start_x
 start_wm

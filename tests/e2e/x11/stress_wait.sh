@@ -4,7 +4,7 @@
 # first lookup, between its lookups, while it sets up its watch, or during the wait). Every run
 # must end with exit code 0; a run still going after its bound is killed and counted.
 # With --wm under openbox, else on a bare X server.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 start_x
 [ "${1:-}" = --wm ] && start_wm
 RUNS=${STRESS_RUNS:-200}

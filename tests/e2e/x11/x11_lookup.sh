@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window-system service on a real X server: lookup, titles, a vanished window, the
 # foreground. With --wm under openbox (EWMH lists), else on the root's children.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../shared/lib.sh"
 : "${X11_PROBE:?path of the window-system probe}"
 start_x
 [ "${1:-}" = --wm ] && start_wm

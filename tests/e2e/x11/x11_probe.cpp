@@ -14,7 +14,8 @@
 #include <string>
 
 #include "window_lookup.h"
-#include "x11_window_system.h"
+#include "x11/x11_error_trap.h"
+#include "x11/x11_window_system.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void CheckChainedHandler(dunmoral::linux_platform::X11WindowSystem& windows, uns
     Display* toolkit = XOpenDisplay(nullptr);
     if (!toolkit) return;
     XSetErrorHandler(&CountToolkitError);
-    dunmoral::linux_platform::X11WindowSystem::InstallErrorHandlers();
+    dunmoral::linux_platform::InstallX11ErrorHandlers();
     XMapWindow(toolkit, gone);
     XSync(toolkit, False);
     const std::string title = windows.WindowTitle(static_cast<dunmoral::WindowHandle>(gone));
@@ -100,7 +101,7 @@ void CheckHandBack(dunmoral::linux_platform::X11WindowSystem& windows, unsigned 
     Display* library = XOpenDisplay(nullptr);
     if (!library) return;
     libraryPredecessor = XSetErrorHandler(&HandBackError);
-    dunmoral::linux_platform::X11WindowSystem::InstallErrorHandlers();
+    dunmoral::linux_platform::InstallX11ErrorHandlers();
     XMapWindow(library, gone);
     XSync(library, False);
     const std::string title = windows.WindowTitle(static_cast<dunmoral::WindowHandle>(gone));
@@ -111,7 +112,7 @@ void CheckHandBack(dunmoral::linux_platform::X11WindowSystem& windows, unsigned 
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto windows = dunmoral::linux_platform::X11WindowSystem::Open();
+    auto windows = dunmoral::linux_platform::X11WindowSystem::Open("x11");
     if (!windows || argc < 2) return 2;
     const std::string command = argv[1];
     if (command == "find" && argc == 3) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kwin_report.h"
+#include "kwin/kwin_report.h"
 
 namespace dunmoral::linux_platform {
 namespace {
@@ -189,22 +189,6 @@ TEST_F(KWinReportTest, ReadsTheWindowsOwnTitleBehindKWinsSuffix) {
     }
     EXPECT_EQ(Call(kwin_, "Title", "ss", "{twin}", "Twin renamed <2>"), "");
     EXPECT_EQ(Window("{twin}").title, "Twin");  // the title KWin's record holds now
-}
-
-TEST(KWinProcessIdTest, ReadsDecimalProcessIdsOnly) {
-    struct Case {
-        const char* text;
-        std::optional<std::uint32_t> process;
-    };
-    const Case cases[] = {
-        {"4242", 4242u},       {"4294967295", 4294967295u},  {"", std::nullopt},
-        {"0", std::nullopt},   {"-1", std::nullopt},         {"12a", std::nullopt},
-        {" 12", std::nullopt}, {"4294967296", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ReadProcessId(c.text), c.process);
-    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // and where the window module is looked for.
 #include <gtest/gtest.h>
 
-#include "toolkit_module_path.h"
+#include "modules/module_path.h"
 #include "user_locale.h"
 
 namespace dunmoral::linux_platform {
@@ -39,7 +39,13 @@ const LocaleCase LocaleCases[] = {
      ":",
      "en"},
     {"hour without padding", {"%k:%M:%S", "", "", "", "POSIX"}, false, false, false, ":", ""},
-    {"padding asked by flag", {"%0l:%M:%S %P", "", "am", "pm", "dea"}, true, false, true, ":", "dea"},
+    {"padding asked by flag",
+     {"%0l:%M:%S %P", "", "am", "pm", "dea"},
+     true,
+     false,
+     true,
+     ":",
+     "dea"},
     {"literal percent", {"%%H %H-%M-%S", "", "", "", ""}, false, false, true, "-", ""},
     {"no minutes", {"%H", "", "", "", "de"}, false, false, true, "", "de"},
 };
@@ -58,7 +64,7 @@ TEST(FactsFromLanginfo, ReadsTheClockAndTheLanguage) {
     }
 }
 
-TEST(ToolkitModuleCandidates, LooksOnlyBesideTheProgramAndInItsInstalledLibraryFolder) {
+TEST(ModuleCandidates, LooksOnlyBesideTheProgramAndInItsInstalledLibraryFolder) {
     struct Case {
         const char* name;
         std::string programPath;
@@ -85,8 +91,7 @@ TEST(ToolkitModuleCandidates, LooksOnlyBesideTheProgramAndInItsInstalledLibraryF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ToolkitModuleCandidates(c.programPath, "../lib/x86_64-linux-gnu/dunmoral"),
-                  c.expected);
+        EXPECT_EQ(ModuleCandidates(c.programPath, "../lib/x86_64-linux-gnu/dunmoral"), c.expected);
     }
 }
 

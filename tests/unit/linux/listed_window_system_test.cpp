@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "listed_window_system.h"
 #include "title_rule_table.h"
+#include "window_list/listed_window_system.h"
 #include "window_lookup.h"
 
 namespace dunmoral::linux_platform {
@@ -17,7 +17,6 @@ namespace {
 class ScriptedProtocol final : public WindowListProtocol {
   public:
     explicit ScriptedProtocol(std::vector<std::function<void()>>& pending) : pending_(pending) {}
-    const char* Name() const override { return "scripted"; }
     int EventFd() const override { return -1; }
     void DispatchArrived() override { Synchronise(); }
     void Synchronise() override {
@@ -35,7 +34,7 @@ struct ScriptedSession {
     ScriptedSession() {
         auto list = std::make_unique<WindowList>();
         reports = list.get();
-        windows = std::make_unique<ListedWindowSystem>(std::move(list),
+        windows = std::make_unique<ListedWindowSystem>("scripted", std::move(list),
                                                        std::make_unique<ScriptedProtocol>(pending));
     }
     void Later(std::function<void(WindowList&)> report) {

@@ -1,0 +1,19 @@
+// The Qt application of the window module: made once, at the first need, and never torn down.
+#pragma once
+
+#include <QProcessEnvironment>
+
+namespace dunmoral::linux_platform {
+
+// Creates the Qt application on first use, for the program named `programPath`; it is never
+// destroyed: the process ends without the toolkit's teardown. From then on, the loss of the
+// toolkit's own connection to the X display or the Wayland compositor, which it often notices
+// first, ends the program with the program's message and exit code 1, as the loss of the
+// lookup's connection does.
+void EnsureQtApplication(const char* programPath = "dunmoral");
+
+// The environment the user started the program with, for the programs it starts: without what
+// the program set for the toolkit alone.
+QProcessEnvironment UsersEnvironment();
+
+}  // namespace dunmoral::linux_platform
