@@ -159,6 +159,15 @@ TEST(TitlePattern, IgnoringCase) {
         {"[а-я]", IgnoringCase, "Ж", true},
         {"^(?:ß)+$", IgnoringCase, "ßß", true},
         {"[ā-ą]", IgnoringCase, "Ă", true},
+        // Case widens the characters and ranges of a class, not the sets of \d \w \s in it.
+        {"^\\W+$", IgnoringCase, "Sis", false},
+        {"[\\Wa]", IgnoringCase, "A", true},
+        {"[\\Wa]", IgnoringCase, "s", false},
+        {"[^\\Wa]", IgnoringCase, "A", false},
+        {"[^\\Wa]", IgnoringCase, "s", true},
+        {"[\\Wſ]", IgnoringCase, "s", true},
+        {"[ſ]", IgnoringCase, "S", true},
+        {"[ı]", IgnoringCase, "i", true},
     };
     CheckAll(cases);
 }
