@@ -213,7 +213,7 @@ class Parser {
                 return Node{Kind::TitleEnd};
             case '\\': {
                 ClassItem escape = ReadEscape();
-                if (escape.isClass) return ClassNode(std::move(escape.ranges), false);
+                if (escape.isClass) return ClassNode({}, std::move(escape.ranges), false);
                 return CharacterNode(escape.character);
             }
             case '*':
@@ -282,7 +282,7 @@ class Parser {
         const bool negated = Next('^');
         if (negated) ++pos_;
         const std::size_t firstItem = pos_;
-        std::vector<Range> ranges;
+        std::vector<Range> ranges, shorthands;
         // A ']' first is a character of the class, so that a class can hold one.
         while (!Next(']') || pos_ == firstItem) {
             if (pos_ == text_.size()) {
@@ -291,14 +291,15 @@ class Parser {
                          start);
                 Fail("missing ']' for the '['@", start);
             }
-            AddClassItem(ranges);
+            AddClassItem(ranges, shorthands);
         }
         ++pos_;
-        return ClassNode(std::move(ranges), negated);
+        return ClassNode(std::move(ranges), std::move(shorthands), negated);
     }
 
-    // One character, range or class escape of a class.
-    void AddClassItem(std::vector<Range>& ranges) {
+    // One character, range or class escape of a class; the escapes' sets are kept apart, since
+    // case must not widen them.
+    void AddClassItem(std::vector<Range>& ranges, std::vector<Range>& shorthands) {
         const std::size_t start = pos_;
         ClassItem low = ReadClassCharacter();
         // A '-' first, last or right after a range stands for itself.
@@ -312,7 +313,7 @@ class Parser {
                 Fail("reversed range '%-%'@", start, {low.character, high.character});
             ranges.emplace_back(low.character, high.character);
         } else if (low.isClass) {
-            ranges.insert(ranges.end(), low.ranges.begin(), low.ranges.end());
+            shorthands.insert(shorthands.end(), low.ranges.begin(), low.ranges.end());
         } else {
             ranges.emplace_back(low.character, low.character);
         }
@@ -332,9 +333,10 @@ class Parser {
         return node;
     }
 
-    static Node ClassNode(std::vector<Range> ranges, bool negated) {
+    static Node ClassNode(std::vector<Range> ranges, std::vector<Range> shorthands, bool negated) {
         Node node(Kind::Class);
         node.ranges = Merged(std::move(ranges));
+        node.shorthands = Merged(std::move(shorthands));
         node.negated = negated;
         return node;
     }

@@ -35,11 +35,12 @@ struct Node {
     explicit Node(Kind k) : kind(k) {}
 
     Kind kind;
-    char32_t character = 0;        // Character
-    std::vector<Range> ranges;     // Class: merged (see Merged)
-    bool negated = false;          // Class
-    std::size_t min = 0, max = 0;  // Repeat; max may be Unbounded
-    std::vector<Node> parts;       // Sequence, Choice: in order; Repeat: the one repeated
+    char32_t character = 0;         // Character
+    std::vector<Range> ranges;      // Class: the characters and ranges written, merged (Merged)
+    std::vector<Range> shorthands;  // Class: the sets of \d \w \s and their capitals, merged
+    bool negated = false;           // Class
+    std::size_t min = 0, max = 0;   // Repeat; max may be Unbounded
+    std::vector<Node> parts;        // Sequence, Choice: in order; Repeat: the one repeated
 };
 
 // The tree of a pattern (the syntax is described in title_pattern.h), or why the text is none:

@@ -127,7 +127,9 @@ class TitlePattern::Compiler {
 
     // Ignoring case, a character is kept as its upper case, and a class holds the upper cases of
     // its characters too: it is asked about the upper case of a title's character, and matches
-    // when some character of the class has that upper case (an upper case is its own).
+    // when some character of the class has that upper case (an upper case is its own). The sets
+    // of \d \w \s and their capitals are asked about the title's character as it is: folded,
+    // \W would take in S and I for the ſ and ı among its characters.
     std::uint32_t Folded(char32_t c) const { return result_.ignoreCase_ ? UpperCase(c) : c; }
 
     // A class is built once, however often a repeat copies its node.
@@ -141,7 +143,7 @@ class TitlePattern::Compiler {
                 AppendUpperCaseRanges(range.first, range.second, ranges);
             ranges = pattern_syntax::Merged(std::move(ranges));
         }
-        result_.classes_.push_back({std::move(ranges), node.negated});
+        result_.classes_.push_back({std::move(ranges), node.shorthands, node.negated});
         return known->second;
     }
 
@@ -183,17 +185,25 @@ class TitlePattern::ThreadList {
     std::uint64_t generation_ = 1;
 };
 
-bool TitlePattern::CharacterClass::Matches(char32_t code) const {
+namespace {
+
+bool Holds(const std::vector<Range>& ranges, char32_t code) {
     const auto after =
         std::upper_bound(ranges.begin(), ranges.end(), code,
                          [](char32_t c, const Range& range) { return c < range.first; });
-    const bool inside = after != ranges.begin() && code <= std::prev(after)->second;
-    return inside != negated;
+    return after != ranges.begin() && code <= std::prev(after)->second;
+}
+
+}  // namespace
+
+// `read` is the title's character, `code` the one compared: its upper case when ignoring case.
+bool TitlePattern::CharacterClass::Matches(char32_t read, char32_t code) const {
+    return (Holds(ranges, code) || Holds(shorthands, read)) != negated;
 }
 
 // Whether the instruction takes the character; a class's verdict is asked once per character,
 // however many threads wait on it (a repeated class keeps hundreds waiting).
-bool TitlePattern::Consumes(const Instruction& instruction, char32_t code,
+bool TitlePattern::Consumes(const Instruction& instruction, char32_t read, char32_t code,
                             std::vector<signed char>& classVerdicts) const {
     switch (instruction.op) {
         case Op::Character:
@@ -202,7 +212,7 @@ bool TitlePattern::Consumes(const Instruction& instruction, char32_t code,
             return true;
         case Op::Class: {
             signed char& verdict = classVerdicts[instruction.argument];
-            if (verdict < 0) verdict = classes_[instruction.argument].Matches(code) ? 1 : 0;
+            if (verdict < 0) verdict = classes_[instruction.argument].Matches(read, code) ? 1 : 0;
             return verdict == 1;
         }
         default:
@@ -254,7 +264,7 @@ bool TitlePattern::Search(std::string_view title) const {
         next.Clear();
         std::fill(classVerdicts.begin(), classVerdicts.end(), -1);  // not asked yet
         for (const std::uint32_t pc : current.Pcs()) {
-            if (Consumes(program_[pc], code, classVerdicts) &&
+            if (Consumes(program_[pc], read, code, classVerdicts) &&
                 AddThread(next, pc + 1, title, pos, pending))
                 return true;
         }

@@ -25,7 +25,9 @@ namespace dunmoral {
 //   x* x+ x? x{n} x{n,} x{n,m}   repeats; a '?' after one (lazy) changes nothing here
 // Anything else is an error: backreferences, lookaround, other escapes, an empty class.
 // Ignoring case, two characters match when their upper cases (UpperCase) are equal, and a class
-// matches a character when the upper case of one of its characters equals the character's.
+// matches a character when the upper case of one of its characters equals the character's. The
+// sets of \d \w \s and their capitals stay as they are, in a class too: \W matches no ASCII
+// letter, though ſ is one of its characters and its upper case is S.
 // A title's bytes that are no UTF-8 are characters of their own: '.' and a negated class match
 // them, and a pattern's literal bad byte matches the same byte.
 class TitlePattern {
@@ -60,15 +62,17 @@ class TitlePattern {
         std::uint32_t argument = 0;
         std::uint32_t alternative = 0;
     };
+    using Ranges = std::vector<std::pair<char32_t, char32_t>>;  // sorted, disjoint, not adjacent
     struct CharacterClass {
-        std::vector<std::pair<char32_t, char32_t>> ranges;  // sorted, disjoint, not adjacent
+        Ranges ranges;      // asked about the upper case of a character when ignoring case
+        Ranges shorthands;  // asked about the character itself
         bool negated = false;
-        bool Matches(char32_t code) const;
+        bool Matches(char32_t read, char32_t code) const;
     };
     class Compiler;
     class ThreadList;
 
-    bool Consumes(const Instruction& instruction, char32_t code,
+    bool Consumes(const Instruction& instruction, char32_t read, char32_t code,
                   std::vector<signed char>& classVerdicts) const;
     bool AddThread(ThreadList& list, std::uint32_t pc, std::string_view title, std::size_t pos,
                    std::vector<std::uint32_t>& pending) const;

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "utf8_text.h"
 
 namespace dunmoral {
 namespace {
@@ -18,6 +22,12 @@ bool Matches(const std::string& pattern, bool ignoreCase, const std::string& tit
         return false;
     }
     return std::get<TitlePattern>(compiled).Search(title);
+}
+
+std::string Hex(char32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    return text;
 }
 
 std::string Reason(const std::string& pattern) {
@@ -159,8 +169,70 @@ TEST(TitlePattern, IgnoringCase) {
         {"[а-я]", IgnoringCase, "Ж", true},
         {"^(?:ß)+$", IgnoringCase, "ßß", true},
         {"[ā-ą]", IgnoringCase, "Ă", true},
+        // Case widens the characters and ranges of a class, not the sets of \d \w \s in it.
+        {"^\\W+$", IgnoringCase, "Sis", false},
+        {"[\\Wa]", IgnoringCase, "A", true},
+        {"[\\Wa]", IgnoringCase, "s", false},
+        {"[^\\Wa]", IgnoringCase, "A", false},
+        {"[^\\Wa]", IgnoringCase, "s", true},
+        {"[\\Wſ]", IgnoringCase, "s", true},
+        {"[ſ]", IgnoringCase, "S", true},
+        {"[ı]", IgnoringCase, "i", true},
     };
     CheckAll(cases);
+}
+
+// The ASCII sets of \d \w \s, written out apart from the parser's.
+bool IsDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+bool IsWord(char32_t c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsSpace(char32_t c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Every ASCII character, and ones whose case touches ASCII: ſ and ı have the capitals S and I,
+// the Kelvin sign and İ are capitals whose small letters are k and i.
+std::vector<char32_t> AsciiAndLookAlikes() {
+    std::vector<char32_t> characters;
+    for (char32_t c = 0x01; c <= 0x7F; ++c) characters.push_back(c);
+    characters.insert(characters.end(), {U'ſ', U'ı', U'\u212A', U'İ'});
+    return characters;
+}
+
+// The shorthands and their complements, alone or in a class, negated or not, are the same sets
+// whether case is ignored or not.
+TEST(TitlePattern, ShorthandSetsAreNotWidenedByCase) {
+    struct Set {
+        std::string pattern;
+        bool (*in)(char32_t);
+        bool complement;
+    };
+    const Set sets[] = {
+        {"\\d", IsDigit, false},   {"\\D", IsDigit, true},   {"[\\d]", IsDigit, false},
+        {"[^\\d]", IsDigit, true}, {"[\\D]", IsDigit, true}, {"[^\\D]", IsDigit, false},
+        {"\\w", IsWord, false},    {"\\W", IsWord, true},    {"[\\w]", IsWord, false},
+        {"[^\\w]", IsWord, true},  {"[\\W]", IsWord, true},  {"[^\\W]", IsWord, false},
+        {"\\s", IsSpace, false},   {"\\S", IsSpace, true},   {"[\\s]", IsSpace, false},
+        {"[^\\s]", IsSpace, true}, {"[\\S]", IsSpace, true}, {"[^\\S]", IsSpace, false},
+    };
+    for (const Set& set : sets) {
+        for (const bool ignoreCase : {Cased, IgnoringCase}) {
+            SCOPED_TRACE("pattern \"" + set.pattern + "\" " +
+                         (ignoreCase ? "ignoring case" : "cased"));
+            std::string wrong;  // the characters on the wrong side of the set, by code
+            for (const char32_t c : AsciiAndLookAlikes()) {
+                std::string title;
+                AppendUtf8(title, c);
+                if (Matches("^" + set.pattern + "$", ignoreCase, title) !=
+                    (set.in(c) != set.complement))
+                    wrong += " " + Hex(c);
+            }
+            EXPECT_EQ(wrong, "");
+        }
+    }
 }
 
 TEST(TitlePattern, GroupsAlternationAndRepeats) {
