@@ -14,7 +14,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 from latency_common import compositor_table, find_program, quantile  # noqa: E402
-from wayland_latency import PROGRAMS, SessionClients, measure  # noqa: E402
+from wlroots_latency import PROGRAMS, SessionClients, measure  # noqa: E402
 
 UUID = 'window-list@dunmoral.example.org'
 EXTENSION_NAME = 'org.example.Dunmoral.Windows'
@@ -71,7 +71,7 @@ class GnomeSession(SessionClients):
         self.programs = {}
         for name in PROGRAMS + ('dunmoral-session-bus.so',):  # where that user can read them
             self.programs[name] = shutil.copy(
-                find_program(build, name, 'bench/latency/gnome_run.sh'), self.folder)
+                find_program(build, name, 'bench/latency/run.sh gnome'), self.folder)
         # The extension where the system's lie, as the package installs it: the Shell asks the
         # web for updates of those in the user's folder.
         data = os.path.join(self.folder, 'data')

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Measures the wait under a headless KWin, as wayland_latency.py does under sway: how fast the
+"""Measures the wait under a headless KWin, as wlroots_latency.py does under sway: how fast the
 program ends after the awaited window closes or empties its title, what waiting costs, and how
 fast it ends when no window bears the title, beside the probe (our KWin service alone, waiting on
 its reports: the floor KWin sets); prints a Markdown report.
@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from latency_common import RunClock, compositor_table, find_program, header, package_version, \
     quantile  # noqa: E402
-from wayland_latency import PROGRAMS, SessionClients, measure  # noqa: E402
+from wlroots_latency import PROGRAMS, SessionClients, measure  # noqa: E402
 
 
 class KWinSession(SessionClients):
@@ -30,7 +30,7 @@ class KWinSession(SessionClients):
         self.programs = {}
         for name in PROGRAMS + ('dunmoral-session-bus.so',):  # where that user can read them
             self.programs[name] = shutil.copy(
-                find_program(build, name, 'bench/latency/kwin_run.sh'), self.folder)
+                find_program(build, name, 'bench/latency/run.sh kwin'), self.folder)
         # Debian's kwin_wayland carries a file capability a container cannot grant; a copy
         # under the same name (its platform plugin wants that name) carries none.
         kwin = shutil.copy(shutil.which('kwin_wayland'), self.folder)

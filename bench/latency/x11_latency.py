@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures how fast a waiter notices that a window has gone, and what waiting costs, under
 Xvfb without and with openbox; prints a Markdown report.
-Usage: latency.py --build BUILD_DIRECTORY [--runs N] [--note TEXT]"""
+Usage: x11_latency.py --build BUILD_DIRECTORY [--runs N] [--note TEXT]"""
 import os
 import random
 import signal
@@ -244,7 +244,7 @@ def main():
             finally:
                 session.close()
     except Hung as failure:  # the session or a target window did not come up
-        sys.exit(f'latency.py: {failure}')
+        sys.exit(f'x11_latency.py: {failure}')
     report(results, clock, arguments.runs, arguments.note,
            bench.logs.summary(WAITERS) + skipped_runs(results))
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the wait under a headless sway: how fast the program ends after the awaited
 window closes or empties its title, what waiting costs, and how fast it ends when no window
-bears the title; prints a Markdown table. Usage: wayland_latency.py --build DIR [--runs N]"""
+bears the title; prints a Markdown table. Usage: wlroots_latency.py --build DIR [--runs N]"""
 import argparse
 import os
 import random
@@ -79,7 +79,7 @@ class SwaySession(SessionClients):
         self.programs = {}
         for name in PROGRAMS:  # where that user can read them
             self.programs[name] = shutil.copy(
-                find_program(build, name, 'bench/latency/wayland_run.sh'), self.folder)
+                find_program(build, name, 'bench/latency/run.sh wlroots'), self.folder)
         self.runtime = os.path.join(self.folder, 'runtime')
         os.mkdir(self.runtime, 0o700)
         self.user = {}
