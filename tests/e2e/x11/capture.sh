@@ -15,12 +15,15 @@ CAPTURE_BUTTON=(304 96)
 
 # capture_from WINDOW TITLE: switches to WINDOW and back until the title field reads TITLE.
 # The program takes the active window from its queue once it has lost the focus, and nothing
-# outside shows when it has: on a busy machine the focus may come back first (the program then
-# takes its own window), so the switch is made again, three times at most.
+# outside shows when it has. The toolkit takes no focus loss that is undone at once for one (on
+# an idle machine the switch back comes within its grace), and on a busy machine the focus may
+# come back before the program has read the active window: the target holds the focus a little
+# longer at every attempt.
 capture_from() {
     local attempt deadline
-    for attempt in 1 2 3; do
+    for attempt in 1 2 3 4 5; do
         xdotool windowactivate --sync "$1"
+        sleep "0.$((attempt * 2 - 1))"
         activate_program
         deadline=$((SECONDS + 3))
         until field_reads title "$2" >/dev/null 2>&1; do
@@ -29,7 +32,7 @@ capture_from() {
         done
         return 0
     done
-    fail "after three switches the title field does not read \"$2\""
+    fail "after five switches the title field does not read \"$2\""
 }
 
 step "Capture, then switch to a window"
