@@ -63,6 +63,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DUNMORAL_CONTACT_WEB}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The toolkit loads its platform plugins at run time, where the library scan cannot see them:
+# the X11 one comes with libqt6gui6, the Wayland one with qt6-wayland (Debian 12 and 13) or
+# libqt6waylandclient6 (later releases). Without it a Wayland session shows no window.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland | libqt6waylandclient6")
 # The interactive window opens its web and e-mail links with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

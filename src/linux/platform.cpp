@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "wait_loop/wait_loop.h"
 #include "window_system_choice.h"
 #include "x11/x11_error_trap.h"
 #include "x11/x11_taskbar_wait.h"
@@ -59,6 +60,13 @@ void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
     if (x11Session && form.State() == WindowState::Minimized &&
         !WaitInTaskbarEntry(application, form, x11))
         return;
+    std::string failure;
+    if (form.State() == WindowState::Minimized && !toolkit_.TryLoadWindows(failure)) {
+        // The wait is the job: it goes on, with nothing to show it.
+        std::fprintf(stderr, "dunmoral: the wait goes on without a window (%s)\n", failure.c_str());
+        RunWaitLoop(application, form, windows_);
+        return;
+    }
     toolkit_.Run(application, form, windows_, x11);
 }
 
@@ -69,11 +77,9 @@ bool LinuxPlatform::WaitInTaskbarEntry(TApplication& application, TMainForm& for
     for (;;) {
         if (RunTaskbarWait(application, form, *x11_, *entry_) == TaskbarWaitEnd::Quit) return false;
         std::string failure;
-        if (toolkit_.TryLoad(failure)) break;
+        if (toolkit_.TryLoadWindows(failure)) break;
         // Nobody asked to end the wait: it goes on in the entry, back in the taskbar.
-        std::fprintf(stderr,
-                     "dunmoral: cannot show the window, the wait goes on (cannot load the "
-                     "window toolkit: %s)\n",
+        std::fprintf(stderr, "dunmoral: cannot show the window, the wait goes on (%s)\n",
                      failure.c_str());
         entry_->Iconify();
     }

@@ -13,6 +13,9 @@ class LinuxWindowSystem : public WindowSystem {
     // Reads every event that has arrived, without blocking; true when the watched window may
     // have ended or changed its title since the last call (then the form checks it now).
     virtual bool TakeWatchEvents() = 0;
+    // Sends what the connection has buffered; true when events have been read from it already
+    // and wait in the library's queue, where polling the descriptor would not see them.
+    virtual bool HasQueuedEvents() { return false; }
 };
 
 // What a window system answers when asked whether it can serve this session.

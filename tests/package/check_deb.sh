@@ -13,6 +13,8 @@ lintian --info "$deb" || fail "lintian reports errors in $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* && $depends == *libcurl* ]] ||
     fail "dpkg-shlibdeps did not find the libraries: Depends: $depends"
+[[ $depends == *"qt6-wayland | libqt6waylandclient6"* ]] ||
+    fail "the package does not depend on the toolkit's Wayland plugin: Depends: $depends"
 root=$workdir/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/dunmoral usr/share/applications/dunmoral.desktop \

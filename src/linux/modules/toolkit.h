@@ -35,6 +35,9 @@ class Toolkit {
     virtual ~Toolkit() = default;
     virtual Desktop& GetDesktop() = 0;
     virtual HttpClient& GetHttp() = 0;
+    // Whether a window can be shown here at all (a platform of the toolkit can start); false,
+    // and why in `why`, where the toolkit would give up.
+    virtual bool CanShowWindows(std::string& why) = 0;
     // Builds the window, shows it as the form asks and runs the loop until the quit; the
     // window is never torn down.
     virtual void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,

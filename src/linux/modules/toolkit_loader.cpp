@@ -34,6 +34,15 @@ Toolkit* ToolkitLoader::TryLoad(std::string& failure) {
     return toolkit_;
 }
 
+bool ToolkitLoader::TryLoadWindows(std::string& failure) {
+    Toolkit* toolkit = TryLoad(failure);
+    if (!toolkit) {
+        failure = "cannot load the window toolkit: " + failure;
+        return false;
+    }
+    return toolkit->CanShowWindows(failure);
+}
+
 bool ToolkitLoader::OpenUrl(const std::string& url) {
     return Load().GetDesktop().OpenUrl(url);
 }
@@ -66,6 +75,8 @@ std::unique_ptr<HttpResponse> ToolkitLoader::Get(const std::string& url, const s
 void ToolkitLoader::Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
                         const X11Hooks& x11) {
     Toolkit& toolkit = Load();
+    std::string why;
+    if (!toolkit.CanShowWindows(why)) EndProgram("cannot show the window (" + why + ")");
     if (pendingQuit_) toolkit.GetDesktop().PostQuitMessage(*pendingQuit_);
     toolkit.Run(application, form, windows, x11);
 }

@@ -18,6 +18,8 @@ class ToolkitLoader final : public Desktop, public HttpClient {
     Toolkit& Load();
     // The same without ending the program: null, and why in `failure`, when it cannot load.
     Toolkit* TryLoad(std::string& failure);
+    // The toolkit loaded and able to show a window here; false, and why in `failure`, when not.
+    bool TryLoadWindows(std::string& failure);
 
     bool OpenUrl(const std::string& url) override;
     void ShowMessageBox(const std::string& message, const std::string& caption,
@@ -28,7 +30,7 @@ class ToolkitLoader final : public Desktop, public HttpClient {
     void PostQuitMessage(int exitCode) override;
     std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override;
 
-    // Runs the toolkit's window and loop.
+    // Runs the toolkit's window and loop; a window that cannot be shown ends the program with 1.
     void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
              const X11Hooks& x11);
 

@@ -2,9 +2,16 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
+#include <cstring>
 
 #include "program_end.h"
 
@@ -43,6 +50,9 @@ bool SaysWaylandConnectionLost(const QString& message) {
 
 void WatchMessagesForLostConnections(QtMsgType type, const QMessageLogContext& context,
                                      const QString& message) {
+    // Qt ends the process after a fatal message, with a core dump: the program ends in its own
+    // way instead, taking back what it left in other processes.
+    if (type == QtFatalMsg) EndProgram("the window toolkit failed: " + message.toStdString());
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 && xcb_connection_has_error(x11->connection())) EndForLostDisplay();
     if (SaysWaylandConnectionLost(message)) EndForLostCompositor(message.toStdString());
@@ -56,7 +66,81 @@ void RouteLostConnections() {
     toolkitMessageHandler = qInstallMessageHandler(&WatchMessagesForLostConnections);
 }
 
+// The platforms Qt tries in turn: those the user named, else Wayland first in a Wayland
+// session, then X11.
+QStringList PlatformsQtTries() {
+    const QString named = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!named.isEmpty()) {
+        QStringList names;
+        for (const QString& entry : named.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            names << entry.section(QLatin1Char(':'), 0, 0);  // without the plugin's arguments
+        return names;
+    }
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+        return {QStringLiteral("wayland"), QStringLiteral("xcb")};
+    return {QStringLiteral("xcb")};
+}
+
+bool PluginInstalled(const QString& platform) {
+    const QString file = platform == QLatin1String("wayland")
+                             ? QStringLiteral("libqwayland-generic.so")
+                             : QStringLiteral("libq") + platform + QStringLiteral(".so");
+    const QStringList folders = QCoreApplication::libraryPaths();
+    const QString extra = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    for (const QString& folder : folders)
+        if (QFileInfo::exists(folder + QStringLiteral("/platforms/") + file)) return true;
+    return !extra.isEmpty() && QFileInfo::exists(extra + QLatin1Char('/') + file);
+}
+
+bool X11DisplayAnswers() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// libwayland's rule: WAYLAND_DISPLAY (default wayland-0), relative to XDG_RUNTIME_DIR unless
+// it is absolute.
+bool WaylandDisplayAnswers() {
+    QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (!name.startsWith(QLatin1Char('/')))
+        name = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name;
+    const QByteArray path = QFile::encodeName(name);
+    sockaddr_un address{};
+    if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers =
+        socket >= 0 &&
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (socket >= 0) ::close(socket);
+    return answers;
+}
+
+// Empty when the platform can start, else why not.
+QString WhyPlatformCannotStart(const QString& platform) {
+    if (!PluginInstalled(platform)) return QStringLiteral("its plugin is not installed");
+    if (platform == QLatin1String("xcb") && !X11DisplayAnswers())
+        return QStringLiteral("no X display answers");
+    if (platform.startsWith(QLatin1String("wayland")) && !WaylandDisplayAnswers())
+        return QStringLiteral("no Wayland compositor answers");
+    return {};
+}
+
 }  // namespace
+
+bool QtPlatformCanStart(std::string& why) {
+    QStringList reasons;
+    for (const QString& platform : PlatformsQtTries()) {
+        const QString reason = WhyPlatformCannotStart(platform);
+        if (reason.isEmpty()) return true;
+        reasons << platform + QStringLiteral(": ") + reason;
+    }
+    why =
+        "no Qt platform can start here (" + reasons.join(QStringLiteral("; ")).toStdString() + ")";
+    return false;
+}
 
 QProcessEnvironment UsersEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <string>
 
 namespace dunmoral::linux_platform {
 
@@ -11,6 +12,10 @@ namespace dunmoral::linux_platform {
 // first, ends the program with the program's message and exit code 1, as the loss of the
 // lookup's connection does.
 void EnsureQtApplication(const char* programPath = "dunmoral");
+
+// Whether one of the platforms that Qt would try here can start: its plugin is installed and
+// its display answers. Where none can, Qt would end the process at its start; `why` says why.
+bool QtPlatformCanStart(std::string& why);
 
 // The environment the user started the program with, for the programs it starts: without what
 // the program set for the toolkit alone.

@@ -20,6 +20,7 @@ class QtToolkit final : public Toolkit {
 
     Desktop& GetDesktop() override { return desktop_; }
     HttpClient& GetHttp() override { return http_; }
+    bool CanShowWindows(std::string& why) override { return qApp || QtPlatformCanStart(why); }
 
     void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
              const X11Hooks& x11) override {

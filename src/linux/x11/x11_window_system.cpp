@@ -271,6 +271,11 @@ int X11WindowSystem::EventFd() const {
     return ConnectionNumber(display_);
 }
 
+bool X11WindowSystem::HasQueuedEvents() {
+    XFlush(display_);
+    return XEventsQueued(display_, QueuedAlready) > 0;
+}
+
 bool X11WindowSystem::TakeWatchEvents() {
     bool changed = std::exchange(watchedChanged_, false), listChanged = false;
     while (XEventsQueued(display_, QueuedAfterReading) > 0) {

@@ -40,6 +40,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     void WatchNewWindows(bool on) override;
     int EventFd() const override;
     bool TakeWatchEvents() override;
+    bool HasQueuedEvents() override;
 
     // Sets WM_ICON_NAME, the taskbar text of older window managers, which the toolkit leaves unset.
     void SetIconName(WindowHandle window, const std::string& name);

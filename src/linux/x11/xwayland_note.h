@@ -38,6 +38,7 @@ class XWaylandNote final : public LinuxWindowSystem {
     void WatchNewWindows(bool on) override { x11_.WatchNewWindows(on); }
     int EventFd() const override { return x11_.EventFd(); }
     bool TakeWatchEvents() override { return x11_.TakeWatchEvents(); }
+    bool HasQueuedEvents() override { return x11_.HasQueuedEvents(); }
 
   private:
     LinuxWindowSystem& x11_;
