@@ -187,7 +187,8 @@ void TMainForm::CloseByUser() {
 
 void TMainForm::PostQuit(int exitCode) {
     quitPosted_ = true;
-    exitCode_ = exitCode;
+    // The window is gone, yet the script did not get every line it asked for.
+    exitCode_ = printLost_ && exitCode == ExitDone ? ExitUnusable : exitCode;
     services_.desktop.PostQuitMessage(exitCode);
 }
 

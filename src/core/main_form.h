@@ -108,6 +108,7 @@ class TMainForm : public TForm {
     std::string FollowMatches();
     void PrintWaitedFor();
     void PrintWindows(const std::vector<ListedWindow>& windows);
+    void WritePrinted(const std::string& lines);
     void EndWait(int exitCode);
 
     Services& services_;
@@ -123,6 +124,8 @@ class TMainForm : public TForm {
     bool waitForAll_ = false;         // --all: until no window matches any more
     bool printWindows_ = false;       // --print: each window waited for, once
     std::set<WindowHandle> printed_;  // the windows printed that the wait still follows
+    // A --print line could not be written: the wait goes on, but its end is no success.
+    bool printLost_ = false;
     // Limits of a batch start's options, in the clock's milliseconds.
     std::optional<std::int64_t> appearDeadline_;  // set while the window is looked for
     std::optional<std::int64_t> timeoutDeadline_;

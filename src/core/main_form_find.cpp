@@ -55,7 +55,11 @@ void TMainForm::ListWindows(const WindowCriteria& criteria) {
     const std::vector<ListedWindow> windows = Matches(criteria);
     std::string lines;
     for (const ListedWindow& window : windows) lines += WindowLine(services_.windows, window);
-    if (!lines.empty()) services_.console.WriteOut(lines);
+    if (!lines.empty() && !services_.console.WriteOut(lines)) {
+        services_.console.WriteError("dunmoral: cannot write the list to standard output\n");
+        PostQuit(ExitUnusable);
+        return;
+    }
     PostQuit(windows.empty() ? ExitNoneListed : ExitDone);
 }
 
@@ -97,7 +101,17 @@ void TMainForm::PrintWindows(const std::vector<ListedWindow>& windows) {
         following.insert(window.handle);
     }
     printed_ = std::move(following);
-    if (!lines.empty()) services_.console.WriteOut(lines);
+    if (!lines.empty()) WritePrinted(lines);
+}
+
+// A reader that has gone (`| head -n 1`) ends nothing: the wait is the job. It is said once,
+// and the wait's end is then no success.
+void TMainForm::WritePrinted(const std::string& lines) {
+    if (services_.console.WriteOut(lines) || printLost_) return;
+    printLost_ = true;
+    services_.console.WriteError(
+        "dunmoral: cannot write to standard output; the wait goes on, and a window's end then "
+        "ends it with code 1\n");
 }
 
 }  // namespace dunmoral

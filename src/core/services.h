@@ -141,8 +141,10 @@ class Clock {
 class Console {
   public:
     virtual ~Console() = default;
-    virtual void WriteOut(const std::string& text) = 0;
-    virtual void WriteError(const std::string& text) = 0;
+    // False when the text could not be written whole where it was to go (a reader that has
+    // gone, a full disk): a script that asked for it must not take the run for a success.
+    virtual bool WriteOut(const std::string& text) = 0;
+    virtual bool WriteError(const std::string& text) = 0;
 };
 
 // Everything the form needs from the platform, handed over in one piece.

@@ -11,15 +11,19 @@ namespace dunmoral {
 
 namespace {
 
+int Written(Console& console, const std::string& text) {
+    if (console.WriteOut(text)) return ExitDone;
+    console.WriteError("dunmoral: cannot write to standard output\n");
+    return ExitUnusable;
+}
+
 std::optional<int> Answer(const CommandRequest& request, const PlatformFacts& facts,
                           Console& console) {
     switch (request.request) {
         case Request::Help:
-            console.WriteOut(UsageText(facts.windowsOptions, facts.windowSystems));
-            return ExitDone;
+            return Written(console, UsageText(facts.windowsOptions, facts.windowSystems));
         case Request::Version:
-            console.WriteOut(VersionText());
-            return ExitDone;
+            return Written(console, VersionText());
         case Request::Fault:
             console.WriteError("dunmoral: " + request.fault + ". Try 'dunmoral --help'.\n");
             return ExitUnusable;

@@ -12,13 +12,25 @@
 
 namespace dunmoral::linux_platform {
 
-void StandardStreams::WriteOut(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);  // a script may read the line while the wait goes on
+namespace {
+
+// Whole, and at once: a script may read the line while the wait goes on. A stream's error stays
+// set once it happened; each write is judged by itself.
+bool WriteWhole(std::FILE* stream, const std::string& text) {
+    std::clearerr(stream);
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+    return !std::ferror(stream);
 }
 
-void StandardStreams::WriteError(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
+}  // namespace
+
+bool StandardStreams::WriteOut(const std::string& text) {
+    return WriteWhole(stdout, text);
+}
+
+bool StandardStreams::WriteError(const std::string& text) {
+    return WriteWhole(stderr, text);
 }
 
 PlatformFacts LinuxFacts() {

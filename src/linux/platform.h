@@ -21,8 +21,8 @@ PlatformFacts LinuxFacts();
 // The process's standard output and error.
 class StandardStreams final : public Console {
   public:
-    void WriteOut(const std::string& text) override;
-    void WriteError(const std::string& text) override;
+    bool WriteOut(const std::string& text) override;
+    bool WriteError(const std::string& text) override;
 };
 
 class X11WindowSystem;

@@ -20,15 +20,17 @@ HANDLE RedirectedHandle(DWORD which) {
     return nullptr;
 }
 
-// UTF-8 bytes, as a file or another program reads them. A reader that went away loses them;
-// there is nowhere else the caller asked for.
-void WriteBytes(HANDLE handle, const std::string& text) {
+// UTF-8 bytes, as a file or another program reads them; false when a reader went away or the
+// disk is full: there is nowhere else the caller asked for.
+bool WriteBytes(HANDLE handle, const std::string& text) {
     for (std::size_t at = 0; at < text.size();) {
         const DWORD count = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 1 << 20));
         DWORD written = 0;
-        if (!WriteFile(handle, text.data() + at, count, &written, nullptr) || written == 0) return;
+        if (!WriteFile(handle, text.data() + at, count, &written, nullptr) || written == 0)
+            return false;
         at += written;
     }
+    return true;
 }
 
 // UTF-16, which a console shows whatever its code page; in pieces, as older consoles refuse a
@@ -63,27 +65,27 @@ bool BoxCanBeSeen() {
 Win32Console::Win32Console()
     : out_(RedirectedHandle(STD_OUTPUT_HANDLE)), error_(RedirectedHandle(STD_ERROR_HANDLE)) {}
 
-void Win32Console::WriteOut(const std::string& text) {
-    Write(out_, text, text, MB_ICONINFORMATION);
+bool Win32Console::WriteOut(const std::string& text) {
+    return Write(out_, text, text, MB_ICONINFORMATION);
 }
 
-void Win32Console::WriteError(const std::string& text) {
-    Write(error_, text, text + "\n" + UsageText(true), MB_ICONERROR);
+bool Win32Console::WriteError(const std::string& text) {
+    return Write(error_, text, text + "\n" + UsageText(true), MB_ICONERROR);
 }
 
 void Win32Console::ReportFailure(const std::string& text) {
     Write(error_, text, text, MB_ICONERROR);
 }
 
-void Win32Console::Write(HANDLE redirected, const std::string& text, const std::string& boxText,
+// Unredirected and without a console, the text is the user's to see where someone can: a box,
+// else nowhere, which nobody asked to be otherwise.
+bool Win32Console::Write(HANDLE redirected, const std::string& text, const std::string& boxText,
                          UINT icon) {
-    if (redirected) {
-        WriteBytes(redirected, text);
-        return;
-    }
+    if (redirected) return WriteBytes(redirected, text);
     if (const HANDLE console = CallerConsole(); console && WriteToConsole(console, ToWide(text)))
-        return;
+        return true;
     if (BoxCanBeSeen()) MessageBoxW(nullptr, ToWide(boxText).c_str(), L"Dunmoral", MB_OK | icon);
+    return true;
 }
 
 // Joined only when there is something to write: a wait that writes nothing stays apart from the

@@ -18,14 +18,14 @@ class Win32Console final : public Console {
   public:
     Win32Console();
 
-    void WriteOut(const std::string& text) override;
+    bool WriteOut(const std::string& text) override;
     // A fault of the command line; a box shows the usage below it.
-    void WriteError(const std::string& text) override;
+    bool WriteError(const std::string& text) override;
     // A failure that is no fault of the command line; a box shows it alone.
     void ReportFailure(const std::string& text);
 
   private:
-    void Write(HANDLE redirected, const std::string& text, const std::string& boxText, UINT icon);
+    bool Write(HANDLE redirected, const std::string& text, const std::string& boxText, UINT icon);
     HANDLE CallerConsole();
 
     HANDLE out_;    // the redirected standard output, else null; the process owns it

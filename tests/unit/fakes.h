@@ -218,11 +218,17 @@ class FakeConsole : public Console {
   public:
     std::string out, error;
     std::size_t outWrites = 0;  // on Windows each may be a message box of its own
-    void WriteOut(const std::string& text) override {
-        out += text;
+    bool outFails = false;      // standard output goes to a reader that has gone
+    bool WriteOut(const std::string& text) override {
         ++outWrites;
+        if (outFails) return false;
+        out += text;
+        return true;
     }
-    void WriteError(const std::string& text) override { error += text; }
+    bool WriteError(const std::string& text) override {
+        error += text;
+        return true;
+    }
 };
 
 // All fakes together, handed to the code under test as its Services.

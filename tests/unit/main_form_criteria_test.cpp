@@ -145,6 +145,44 @@ TEST(MainForm, PrintNamesEachWindowWaitedForOnce) {
     EXPECT_NE(h.fake.console.out.find("todo 3\n0x00000104\t-\t\ttodo 4\n"), std::string::npos);
 }
 
+// Output that nobody could read is no success: a list ends with 1; a wait goes on (the wait is
+// the job), says so once and ends with 1 where the window's end would have been a 0.
+TEST(MainForm, OutputThatCannotBeWrittenIsNoSuccess) {
+    {
+        Harness h;
+        h.fake.console.outFails = true;
+        h.fake.windows.Open("Terminal");
+        h.Start(Args{"dunmoral", "--list"});
+        EXPECT_EQ(h.form->ExitCode(), ExitUnusable);
+        EXPECT_EQ(h.fake.console.error, "dunmoral: cannot write the list to standard output\n");
+    }
+    for (const bool timeLimit : {false, true}) {
+        SCOPED_TRACE(timeLimit ? "the time limit ends it" : "the window's end ends it");
+        Harness h;
+        h.fake.console.outFails = true;
+        const WindowHandle first = h.fake.windows.Open("todo 1");
+        h.Start(Args{"dunmoral", "--print", "--all", "--timeout", "1", "-m", "prefix", "todo"});
+        h.fake.windows.Open("todo 2");
+        h.form->Timer.Tick();
+        EXPECT_FALSE(h.form->QuitPosted()) << "the wait goes on";
+        EXPECT_EQ(h.fake.console.error,
+                  "dunmoral: cannot write to standard output; the wait goes on, and a window's "
+                  "end then ends it with code 1\n")
+            << "said once, whatever more is lost";
+        if (timeLimit) {
+            h.fake.clock.milliseconds += 1000;
+            h.form->Timer.Tick();
+            EXPECT_EQ(h.form->ExitCode(), ExitTimedOut) << "a code of its own stays";
+        } else {
+            h.fake.windows.Close(first);
+            h.fake.windows.Close(first + 1);
+            h.form->Timer.Tick();
+            EXPECT_EQ(h.form->ExitCode(), ExitUnusable);
+        }
+        EXPECT_TRUE(h.form->QuitPosted());
+    }
+}
+
 TEST(MainForm, PrintLeavesOutUntitledWindowsThatTheWaitIgnores) {
     Harness h;
     const WindowHandle titled = h.fake.windows.Open("notes.txt - Mousepad");

@@ -123,6 +123,18 @@ TEST(Startup, AnswersBeforeAnyWindowSystem) {
     }
 }
 
+TEST(Startup, AnAnswerThatCannotBeWrittenEndsWithOne) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        testing::FakeCommandLine commandLine;
+        commandLine.shellArguments = std::vector<std::string>{"dunmoral", option};
+        testing::FakeConsole console;
+        console.outFails = true;
+        EXPECT_EQ(AnswerRequest(commandLine, PlatformFacts{}, console).exitCode, 1);
+        EXPECT_EQ(console.error, "dunmoral: cannot write to standard output\n");
+    }
+}
+
 TEST(Startup, TheWindowSystemAskedForMustBeOneThePlatformHas) {
     struct Case {
         std::vector<std::string> names, arguments;

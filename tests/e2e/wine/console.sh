@@ -125,4 +125,17 @@ echo "case: --list in the console, nothing matches"
 in_console "$exe" --list --class "${class}x"
 ended_with "--list of nothing in the console" 2
 ! grep -qF "$class" "$work/console" || fail "the console shows: $(cat "$work/console")"
+echo "case: --list and --version to a full disk end with 1 and say why"
+"$WINE" "$DUNMORAL_EXE" --list --class "$class" >/dev/full 2>"$work/err" &
+started+=("$!")
+wait_exit "$!" 20
+ended_with "--list to a full disk" 1
+grep -qF "cannot write the list to standard output" "$work/err" ||
+    fail "--list to a full disk said: $(cat "$work/err")"
+"$WINE" "$DUNMORAL_EXE" --version >/dev/full 2>"$work/err" &
+started+=("$!")
+wait_exit "$!" 20
+ended_with "--version to a full disk" 1
+grep -qF "cannot write to standard output" "$work/err" ||
+    fail "--version to a full disk said: $(cat "$work/err")"
 echo "PASS: console output"

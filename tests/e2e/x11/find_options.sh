@@ -209,4 +209,30 @@ start_dunmoral --all -m substring "Own $UNIQUE"
 expect_names "waiting for Own $UNIQUE"
 kill -TERM "$own_PID"
 expect_exit "$DUNMORAL_PID" 5 0
+step "output nobody can read: --list ends with 1; a wait goes on, then ends with 1"
+start_target written "Written $UNIQUE"
+code=0
+"$DUNMORAL" --list -m prefix "Written $UNIQUE" >/dev/full 2>"$WORK/full.err" || code=$?
+[ "$code" -eq 1 ] || fail "--list >/dev/full ended with $code"
+grep -q "^dunmoral: cannot write the list to standard output$" "$WORK/full.err" ||
+    fail "--list >/dev/full said: $(cat "$WORK/full.err")"
+kill -TERM "$written_PID"
+# A reader that has gone (| true, | head -n 1) ends no wait and kills no process; the wait's end
+# is then no success.
+for reader in true "head -n 1"; do
+    start_target one "Piped one $UNIQUE"
+    start_target two "Piped two $UNIQUE"
+    (set +e; "$DUNMORAL" --all --print -m prefix "Piped" 2>"$WORK/pipe.err" | $reader >/dev/null
+        echo "${PIPESTATUS[0]}" >"$WORK/pipe.code") &
+    started $!
+    wait_until 10 "the wait shows its entry" xdotool search --name "^waiting for Piped"
+    start_target three "Piped three $UNIQUE"  # a line that finds no reader
+    wait_until 10 "the program says the output is lost ($reader)" \
+        grep -q "cannot write to standard output" "$WORK/pipe.err"
+    [ ! -s "$WORK/pipe.code" ] || fail "| $reader: the wait ended with $(cat "$WORK/pipe.code")"
+    kill -TERM "$one_PID" "$two_PID" "$three_PID"
+    wait_until 10 "the wait ends ($reader)" test -s "$WORK/pipe.code"
+    [ "$(cat "$WORK/pipe.code")" -eq 1 ] || fail "| $reader: exit code $(cat "$WORK/pipe.code")"
+    rm -f "$WORK/pipe.code" "$WORK/pipe.err"
+done
 echo PASS
