@@ -38,11 +38,24 @@ inside sh -c '! ls /tmp/left /run/left /dev/shm/left' 2>/dev/null ||
     fail "a file written inside outlived the command"
 [ ! -e "$root/tmp/left" ] && [ ! -e /dev/shm/left ] || fail "a file written inside is in the cache or the machine's /dev/shm"
 
-step "a process left inside ends with the command; no mount stays"
+step "a process left inside ends with the command, or with the killed command; no mount stays"
+# left_over SLEEP_SECONDS: no such sleep runs within 5 s (one that does is ended here).
+left_over() {
+    local left _
+    for _ in $(seq 50); do pgrep -x -f "sleep $1" >/dev/null || return 0; sleep 0.1; done
+    left=$(pgrep -x -f "sleep $1") && kill -KILL $left
+    return 1
+}
 marker=$((100000 + RANDOM))
-inside sh -c "sleep $marker & exit 0"
-sleep 0.5
-! pgrep -f "sleep $marker" >/dev/null || fail "a process outlived the command"
+inside sh -c "sleep $marker >/dev/null 2>&1 & exit 0"
+left_over "$marker" || fail "a process outlived the command"
+# Killed from outside, as CTest does when a test's time is up.
+"$tool" run "$release" -- sleep "$((marker + 1))" >/dev/null 2>&1 &
+runner=$!
+until pgrep -x -f "sleep $((marker + 1))" >/dev/null; do sleep 0.05; done
+kill -KILL "$runner"
+wait "$runner" 2>/dev/null || true
+left_over "$((marker + 1))" || fail "a process outlived the killed command"
 ! grep -qF " $root/" /proc/mounts || fail "a mount of the chroot stayed: $(grep -F " $root/" /proc/mounts)"
 
 step "a package file installed by apt, again only when it changes"
