@@ -170,8 +170,11 @@ SCRIPT
     SESSION_BUS_PID=$(pgrep -P "$runner" -x dbus-daemon)
     started "$SESSION_BUS_PID"
     WAYLAND_DISPLAY=gnome-$GNOME_COUNT
-    # The overview comes at the end of the start, once the extensions are enabled.
-    within 60 gnome_started "$1" || return 1
+    # The overview comes at the end of the start, once the extensions are enabled. A Shell that
+    # refuses our extension (a release it does not list) fails the test at once, saying so.
+    within 60 started_or_refused "$1" || return 1
+    [ "$1" != --without-extension ] && extension_refused &&
+        fail "the Shell refused our extension: $(extension_report)"
     # In the overview a new window does not take the focus: it goes, as a user's first click on
     # the desktop would close it.
     as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
@@ -184,6 +187,28 @@ SCRIPT
 # extension our name has an owner.
 gnome_started() {
     overview_is true && { [ "$1" = --without-extension ] || name_has_owner "$EXTENSION_NAME"; }
+}
+
+started_or_refused() { gnome_started "$1" || { [ "$1" != --without-extension ] && extension_refused; }; }
+
+# extension_call METHOD: a call of the Shell's own extensions interface about our extension.
+extension_call() {
+    as_user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method "org.gnome.Shell.Extensions.$1" "$EXTENSION_UUID"
+}
+
+# extension_refused: the Shell has found our extension out of date (state 4), for good. Not its
+# error state (3): GNOME Shell 48 puts the extension there for a moment on the way to active.
+extension_refused() { extension_call GetExtensionInfo 2>/dev/null | grep -q "'state': <4\.0>"; }
+
+# The extension's state, the releases it lists, and the Shell's errors about it.
+extension_report() {
+    local info
+    info=$(extension_call GetExtensionInfo 2>&1)
+    echo "state $(grep -o "'state': <[0-9]*" <<<"$info" | tr -dc '0-9')" \
+        "(4: out of date) in $(gnome-shell --version), for the releases" \
+        "$(grep -o "'shell-version': <\[[^]]*\]" <<<"$info" | sed "s/.*: <//; s/[<>']//g")," \
+        "errors: $(extension_call GetExtensionErrors 2>&1)"
 }
 
 # within SECONDS COMMAND...: polls COMMAND every 20 ms; false when it has not succeeded in time.

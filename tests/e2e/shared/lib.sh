@@ -1,6 +1,8 @@
 # Helpers of the Linux end-to-end tests: a private X server, openbox, the target window, the
 # program (paths from CTest's environment), and assertions that poll with a deadline.
 set -euo pipefail
+# The whole test inside a chroot of another Debian release, when one is named.
+[ -n "${DUNMORAL_E2E_CHROOT:-}" ] && source "$(dirname "${BASH_SOURCE[0]}")/../chroot/lib.sh"
 : "${DUNMORAL:?path of the program under test}" "${TARGET_WINDOW:?path of the target-window fixture}"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dunmoral-e2e.XXXXXX")
