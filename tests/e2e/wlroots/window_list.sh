@@ -5,8 +5,15 @@
 source "$(dirname "$0")/lib.sh"
 start_sway
 
-REPLACED="Bad $(printf '\xef\xbf\xbd\xef\xbf\xbd') title $UNIQUE"
-window_list_steps "$(printf 'Bad \xff\xfe title') $UNIQUE|$REPLACED|$REPLACED"
+# A title that is not UTF-8 is read with U+FFFD for each bad byte. wlroots 0.18 (sway 1.10) and
+# later end a client that sets one, as the protocol allows: the case needs an older compositor.
+bad_titles=()
+if [ "$(printf '%s\n' "$(as_user sway --version | grep -o '[0-9][0-9.]*' | head -n 1)" 1.10 |
+    sort -V | head -n 1)" != 1.10 ]; then
+    REPLACED="Bad $(printf '\xef\xbf\xbd\xef\xbf\xbd') title $UNIQUE"
+    bad_titles=("$(printf 'Bad \xff\xfe title') $UNIQUE|$REPLACED|$REPLACED")
+fi
+window_list_steps "${bad_titles[@]}"
 
 step "the foreground window is the activated one"
 start_target first "First $UNIQUE"
