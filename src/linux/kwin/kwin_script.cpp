@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,12 +24,21 @@ constexpr char ScriptingPath[] = "/Scripting";
 constexpr char ScriptingInterface[] = "org.kde.kwin.Scripting";
 constexpr char ScriptInterface[] = "org.kde.kwin.Script";
 constexpr int SlotCount = 64;
+// A slot is held by owning this name with its number on the session bus: the bus daemon lets one
+// connection at a time own it, whatever runtime folder each run has, and takes it from a process
+// that ends however it ends. So one KWin (one session bus) gives each run a plugin name of its own.
+constexpr char SlotNamePrefix[] = "org.example.Dunmoral.KWinSlot";
+// The end of the program waits this long at most for its last message to be written.
+constexpr auto FlushLimit = std::chrono::seconds(1);
 
 // What the end of the program needs to take the script back: set once, before the thread that
 // takes the signals starts, and kept to the end of the process.
 struct LoadedScript {
     std::string pluginName;
     sd_bus* mainBus = nullptr;  // the loading thread's connection, for an end on that thread
+    // Opened at the load, for an end on any other thread (a signal's): opening a connection then
+    // would wait for a bus that may not answer.
+    sd_bus* spareBus = nullptr;
     std::thread::id mainThread;
     std::once_flag unloaded;
     std::mutex fileMutex;
@@ -65,12 +74,12 @@ class KWinCall {
         return result_ >= 0;
     }
     // Sends it without waiting for the answer: once it is written, the bus delivers it in
-    // order, also when this process ends right after.
+    // order, also when this process ends right after. A bus that does not read is given a
+    // second at most.
     bool Post() {
         if (result_ >= 0) result_ = sd_bus_message_set_expect_reply(message_, 0);
         if (result_ >= 0) result_ = sd_bus_send(bus_, message_, nullptr);
-        if (result_ >= 0) result_ = sd_bus_flush(bus_);
-        return result_ >= 0;
+        return result_ >= 0 && FlushWithin(FlushLimit);
     }
     sd_bus_message* Reply() const { return reply_; }
     bool Failed(const char* errorName) const { return sd_bus_error_has_name(&error_, errorName); }
@@ -78,6 +87,21 @@ class KWinCall {
     std::string Why() const { return error_.message ? error_.message : std::strerror(-result_); }
 
   private:
+    bool FlushWithin(std::chrono::steady_clock::duration limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            std::uint64_t queued = 0;
+            if (sd_bus_get_n_queued_write(bus_, &queued) < 0) return false;
+            if (queued == 0) return true;
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) return false;
+            const auto usec = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+            if (sd_bus_wait(bus_, static_cast<std::uint64_t>(usec)) < 0 ||
+                sd_bus_process(bus_, nullptr) < 0)
+                return false;
+        }
+    }
+
     sd_bus* bus_;
     sd_bus_message* message_ = nullptr;
     sd_bus_message* reply_ = nullptr;
@@ -123,26 +147,47 @@ void GuardAgainstEndingSignals() {
 
 void UnloadAtProgramEnd() {
     LoadedScript& loaded = Loaded();
-    // The loading thread's connection serves it only there; any other thread opens its own.
+    // The loading thread's connection serves it only there; any other thread takes the spare.
     UnloadKWinScript(std::this_thread::get_id() == loaded.mainThread ? loaded.mainBus : nullptr);
 }
 
-// The lowest slot that no running Dunmoral holds. Its lock stays with this process, whose end
-// (however it comes) lets it go; the descriptor is deliberately kept.
-bool TakeSlot(const std::string& runtimeDir, int& slot, std::string& why) {
+// The lowest slot that no running Dunmoral of this session holds, by its name on the bus; the
+// name stays with this connection, whose end (however the process ends) lets it go.
+bool TakeSlot(sd_bus* bus, int& slot, std::string& why) {
     for (slot = 0; slot < SlotCount; ++slot) {
-        const std::string path =
-            runtimeDir + "/dunmoral-kwin-slot-" + std::to_string(slot) + ".lock";
-        const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lock < 0) {
-            why = "cannot open " + path + " (" + std::strerror(errno) + ")";
+        const std::string name = SlotNamePrefix + std::to_string(slot);
+        const int taken = sd_bus_request_name(bus, name.c_str(), 0);
+        if (taken > 0) return true;
+        if (taken != -EEXIST) {
+            why = "the session bus refused the name " + name + " (" + std::strerror(-taken) + ")";
             return false;
         }
-        if (flock(lock, LOCK_EX | LOCK_NB) == 0) return true;
-        close(lock);
     }
     why = "every one of the " + std::to_string(SlotCount) + " KWin script slots is taken";
     return false;
+}
+
+// The XDG rules: a folder of the user's own that nobody else may enter. Another user who could
+// write there could swap our script before KWin reads it.
+bool PrivateRuntimeDir(std::string& dir, std::string& why) {
+    const char* named = std::getenv("XDG_RUNTIME_DIR");
+    if (!named || !*named) {
+        why = "XDG_RUNTIME_DIR is not set: no private place for the KWin script";
+        return false;
+    }
+    dir = named;
+    struct stat folder {};
+    if (lstat(named, &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        why = "XDG_RUNTIME_DIR (" + dir + ") is not a folder: no private place for the KWin script";
+        return false;
+    }
+    if (folder.st_uid != geteuid() || (folder.st_mode & 077) != 0) {
+        why = "XDG_RUNTIME_DIR (" + dir +
+              ") is not the user's alone (it must be theirs, with no access for others): no "
+              "private place for the KWin script";
+        return false;
+    }
+    return true;
 }
 
 // A private file (mode 0600) of a name nobody else can take, for KWin to read the script from.
@@ -197,14 +242,17 @@ void HoldEndingSignals() {
 }
 
 bool LoadKWinScript(sd_bus* bus, const std::string& script, int& id, std::string& why) {
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtimeDir || !*runtimeDir) {
-        why = "XDG_RUNTIME_DIR is not set: no private place for the KWin script";
+    std::string runtimeDir;
+    if (!PrivateRuntimeDir(runtimeDir, why)) return false;
+    int slot = 0;
+    if (!TakeSlot(bus, slot, why)) return false;
+    LoadedScript& loaded = Loaded();
+    const char* spareName = nullptr;  // asked now, so that the connection is ready now
+    if (sd_bus_open_user(&loaded.spareBus) < 0 ||
+        sd_bus_get_unique_name(loaded.spareBus, &spareName) < 0) {
+        why = "cannot open a second connection to the session bus";
         return false;
     }
-    int slot = 0;
-    if (!TakeSlot(runtimeDir, slot, why)) return false;
-    LoadedScript& loaded = Loaded();
     loaded.pluginName = "dunmoral-report-" + std::to_string(slot);
     loaded.mainBus = bus;
     loaded.mainThread = std::this_thread::get_id();
@@ -260,14 +308,11 @@ void UnloadKWinScript(sd_bus* bus) {
     LoadedScript& loaded = Loaded();
     if (loaded.pluginName.empty()) return;
     std::call_once(loaded.unloaded, [&loaded, bus] {
-        sd_bus* own = nullptr;
-        if (!bus && sd_bus_open_user(&own) < 0) own = nullptr;
         // The program ends right after: waiting for KWin's answer would only delay its end.
-        if (sd_bus* via = bus ? bus : own)
+        if (sd_bus* via = bus ? bus : loaded.spareBus)
             KWinCall(via, ScriptingPath, ScriptingInterface, "unloadScript")
                 .With(loaded.pluginName)
                 .Post();
-        sd_bus_flush_close_unref(own);
         RemoveKWinScriptFile();
     });
 }

@@ -6,14 +6,13 @@
 source "$(dirname "$0")/lib.sh"
 start_kwin
 
-# program_slot: the slot the program holds, by the lock file it keeps open. The program takes
-# the lowest free slot; a probe (as has_window runs) takes one too while it runs, so each check
-# waits until the program holds its own before it asks a probe.
+# program_slot [PID]: the slot the program holds, by the slot's name it owns on the session bus.
+# The program takes the lowest free slot; a probe (as has_window runs) takes one too while it
+# runs, so each check waits until the program holds its own before it asks a probe.
 program_slot() {
-    local fd
-    for fd in /proc/"$DUNMORAL_PID"/fd/*; do
-        readlink "$fd"
-    done 2>/dev/null | sed -n 's/.*dunmoral-kwin-slot-\([0-9]*\)\.lock$/\1/p'
+    as_user busctl --user list --acquired --no-legend 2>/dev/null | awk -v pid="${1:-$DUNMORAL_PID}" \
+        '$2 == pid && $1 ~ /^org[.]example[.]Dunmoral[.]KWinSlot[0-9]+$/ {
+            sub(/.*KWinSlot/, "", $1); print $1 }'
 }
 
 holds_slot() { [ -n "$(program_slot)" ]; }
@@ -108,6 +107,60 @@ for n in 2 3; do
     expect_exit "${waits[$((n - 1))]}" 5 0
 done
 
+step "two runs on one KWin, each with a runtime folder of its own, both end with 0"
+# The compositor's socket by its full path, as the runtime folder no longer holds it.
+for run in a b; do
+    mkdir -m 700 "$XDG_RUNTIME_DIR/$run"
+    [ "$(id -u)" -eq 0 ] && chown nobody "$XDG_RUNTIME_DIR/$run"
+    start_target "own_$run" "Own folder $run $UNIQUE"
+    as_user env XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR/$run" \
+        WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$KWIN_SOCKET" "$WORK/bin/dunmoral" \
+        "Own folder $run $UNIQUE" >"$WORK/own_$run.log" 2>&1 &
+    printf -v "own_${run}_DUNMORAL" '%s' "$!"
+    started "$!"
+done
+wait_until 10 "both runs hold a slot" eval \
+    '[ -n "$(program_slot "$own_a_DUNMORAL")" ] && [ -n "$(program_slot "$own_b_DUNMORAL")" ]'
+slot_a=$(program_slot "$own_a_DUNMORAL") slot_b=$(program_slot "$own_b_DUNMORAL")
+[ "$slot_a" != "$slot_b" ] || fail "both runs took slot $slot_a"
+wait_until 10 "both scripts loaded" eval 'script_loaded "$slot_a" && script_loaded "$slot_b"'
+kill -TERM "$own_a_PID"
+expect_exit "$own_a_DUNMORAL" 5 0
+script_loaded "$slot_b" || fail "the first run's end unloaded the second's script"
+running "$own_b_DUNMORAL" || fail "the second run ended: $(cat "$WORK/own_b.log")"
+kill -TERM "$own_b_PID"
+expect_exit "$own_b_DUNMORAL" 5 0
+
+step "a runtime folder that others may enter or write is refused"
+for mode in 0777 1777 0755; do
+    folder="$XDG_RUNTIME_DIR/shared-$mode"
+    mkdir "$folder"
+    chmod "$mode" "$folder"
+    [ "$(id -u)" -eq 0 ] && chown nobody "$folder"
+    code=0
+    as_user env XDG_RUNTIME_DIR="$folder" WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$KWIN_SOCKET" \
+        "$WORK/bin/dunmoral" "Shared $UNIQUE" >"$WORK/shared.log" 2>&1 || code=$?
+    [ "$code" -eq 1 ] || fail "mode $mode: exit code $code: $(cat "$WORK/shared.log")"
+    grep -q "XDG_RUNTIME_DIR ($folder) is not the user's alone" "$WORK/shared.log" ||
+        fail "mode $mode: the program said: $(cat "$WORK/shared.log")"
+    [ -z "$(compgen -G "$folder/dunmoral-*")" ] || fail "mode $mode: files written in $folder"
+done
+
+step "a signal ends the wait within a second though the session bus has stopped"
+start_target frozen "Frozen $UNIQUE"
+start_dunmoral "Frozen $UNIQUE"
+await_wait "Frozen $UNIQUE"
+# The session bus's daemon, beside the command that keeps the session (kwin/lib.sh).
+runner=$(ps -o ppid= -p "$(cat "$XDG_RUNTIME_DIR/bus.address.pid")" | tr -d ' ')
+bus_daemon=$(pgrep -P "$runner" -x dbus-daemon || true)
+[ -n "$bus_daemon" ] || fail "the session's bus daemon is not found"
+kill -STOP "$bus_daemon"
+kill -TERM "$DUNMORAL_PID"
+expect_exit "$DUNMORAL_PID" 2 143 2>/dev/null
+kill -CONT "$bus_daemon"
+wait_until 5 "the script unloaded once the bus goes on" script_gone
+kill -TERM "$frozen_PID"
+
 step "someone else unloads the script during a wait: the program cannot see on, and says so"
 start_target unloaded "Unloaded $UNIQUE"
 start_dunmoral "Unloaded $UNIQUE"
@@ -129,7 +182,8 @@ for call in "Failed s forged" "Closed s {forged}" "Window ssss {forged} Forged x
     read -r -a arguments <<<"$call"
     refused=no  # busctl says "Access denied" for the error our object answers with
     for name in $names; do
-        as_user busctl --user call "$name" /org/example/Dunmoral/KWin \
+        # The program's spare connection reads nothing until the program ends: a second at most.
+        as_user busctl --user --timeout=1 call "$name" /org/example/Dunmoral/KWin \
             org.example.Dunmoral.KWinReport "${arguments[@]}" >"$WORK/call.out" 2>&1 &&
             fail "$call: accepted"
         grep -q "Access denied" "$WORK/call.out" && refused=yes
