@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "modules/session_bus_module.h"
+#include "wayland/wayland_connection.h"
 #include "wlroots/wlroots_window_system.h"
 #include "x11/x11_window_system.h"
 #include "x11/xwayland_note.h"
