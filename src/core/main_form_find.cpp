@@ -2,6 +2,7 @@
 // every match of --all and the windows --print names.
 #include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "main_form.h"
@@ -34,9 +35,11 @@ std::vector<ListedWindow> TMainForm::TitledMatches() {
 // A criterion the session cannot tell ends the program: "not found" would be a guess.
 bool TMainForm::CriteriaUsable(const WindowCriteria& criteria) {
     if (!criteria.processId || services_.windows.KnowsProcesses()) return true;
+    // Named, since the user may pick another with --backend.
+    const std::string name = services_.windows.Name();
     services_.console.WriteError(
-        "dunmoral: this window system does not tell which process a window belongs to, so "
-        "--pid cannot be used here\n");
+        "dunmoral: " + (name.empty() ? "this window system" : "the window system '" + name + "'") +
+        " does not tell which process a window belongs to, so --pid cannot be used here\n");
     PostQuit(ExitUnusable);
     return false;
 }

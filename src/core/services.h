@@ -39,7 +39,7 @@ class WindowSystem {
     virtual std::vector<std::string> WindowClasses(WindowHandle window) = 0;
     // The process that owns the window; nullopt when the session does not tell.
     virtual std::optional<std::uint32_t> WindowProcess(WindowHandle window) = 0;
-    // False where the session never tells a window's process (a wlroots compositor).
+    // False where the session never tells a window's process (the wlroots and ext lists).
     virtual bool KnowsProcesses() const { return true; }
     // The window the user works in now; 0 when there is none.
     virtual WindowHandle ForegroundWindow() = 0;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <iterator>
 
+#include "ext-list/ext_list_window_system.h"
 #include "modules/session_bus_module.h"
+#include "wayland/wayland_connection.h"
 #include "wlroots/wlroots_window_system.h"
 #include "x11/x11_window_system.h"
 #include "x11/xwayland_note.h"
@@ -31,9 +33,11 @@ struct WindowSystemEntry {
 };
 
 // In the order they are asked. The first one finds out whether this is a Wayland session at
-// all: an X11 session keeps X11, whatever desktop runs in it.
+// all: an X11 session keeps X11, whatever desktop runs in it. Where a compositor offers both
+// lists, the wlroots one serves: it also tells which window is active.
 constexpr WindowSystemEntry WindowSystemTable[] = {
     {"wlroots", &OpenWlrootsWindowSystem},
+    {"ext-list", &OpenExtListWindowSystem},
     {"kwin", &OpenKWin},
     {"gnome", &OpenGnome},
     {"x11", nullptr},
@@ -46,8 +50,8 @@ bool OpenX11(WindowSystems& systems, bool waylandSession) {
     if (!systems.x11) {
         std::fputs(waylandSession
                        ? "dunmoral: this Wayland compositor does not let programs see its windows "
-                         "(it offers no wlroots window list, and it is neither KWin nor GNOME "
-                         "Shell), and there is no X display\n"
+                         "(it offers neither the wlroots nor the ext window list, and it is "
+                         "neither KWin nor GNOME Shell), and there is no X display\n"
                        : "dunmoral: cannot open a Wayland or X display (is WAYLAND_DISPLAY or "
                          "DISPLAY set?)\n",
                    stderr);

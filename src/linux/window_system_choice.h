@@ -28,9 +28,9 @@ struct WindowSystems {
 };
 
 // Opens the window system named `forced` (one of WindowSystemNames), or when it is empty the
-// first that serves the session: in a Wayland session the wlroots list, KWin, GNOME Shell, else
-// X11 through XWayland; in an X11 session X11. False, with a message on standard error, when
-// none can serve.
+// first that serves the session: in a Wayland session the wlroots list, the ext list, KWin,
+// GNOME Shell, else X11 through XWayland; in an X11 session X11. False, with a message on
+// standard error, when none can serve.
 bool OpenWindowSystem(WindowSystems& systems, const std::string& forced);
 
 }  // namespace dunmoral::linux_platform

@@ -62,6 +62,8 @@ TEST(MainForm, CaptureOutcomes) {
         std::string captured;
         std::string fieldAfter, statusAfter, statusAfterOk;
         bool startAfterOk;
+        // Some Wayland lists never tell which window is active: the switch captures nothing.
+        bool foregroundKnown = true;
     };
     const std::string longTitle(300, 'L');
     const std::string cut(255, 'L');
@@ -72,6 +74,10 @@ TEST(MainForm, CaptureOutcomes) {
          "please click on target window", true},
         // The field shows the title as the buffer holds it, and that finds the window.
         {"title longer than the buffer", "", true, longTitle, cut, "", "", true},
+        {"foreground unknown, field names a window", "Other", true, "Captured", "Other",
+         "please click on target window", "", true, false},
+        {"foreground unknown, empty field", "", true, "Captured", "",
+         "please click on target window", "please click on target window", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +88,7 @@ TEST(MainForm, CaptureOutcomes) {
         h.form->AppName.UserTyped(c.field);
         h.form->Capture.Click();
         if (c.switchAway) {
-            h.fake.windows.SetForeground(captured);
+            h.fake.windows.SetForeground(c.foregroundKnown ? captured : NoWindow);
             h.application.Deactivate();
         }
         EXPECT_EQ(h.form->AppName.Text(), c.fieldAfter);

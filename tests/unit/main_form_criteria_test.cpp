@@ -227,17 +227,27 @@ TEST(MainForm, AClassOrAProcessAloneWaitsForAWindowThatBearsATitle) {
 }
 
 TEST(MainForm, AProcessIdWhereTheSessionTellsNoneIsAFault) {
-    for (const Args& args :
-         {Args{"dunmoral", "--pid", "7"}, Args{"dunmoral", "--list", "--pid", "7"}}) {
-        SCOPED_TRACE(::testing::PrintToString(args));
-        Harness h;
-        h.fake.windows.Open("Editor");
-        h.fake.windows.knowsProcesses = false;
-        h.Start(args);
-        EXPECT_TRUE(h.form->QuitPosted());
-        EXPECT_EQ(h.form->ExitCode(), ExitUnusable) << "never a silent \"not found\"";
-        EXPECT_NE(h.fake.console.error.find("--pid cannot be used here"), std::string::npos);
-        EXPECT_EQ(h.fake.windows.lookups, 0u);
+    struct Case {
+        std::string system;  // the window system's name; Windows' has none
+        std::string says;
+    };
+    for (const Case& c : {Case{"ext-list", "the window system 'ext-list' does not tell"},
+                          Case{"", "this window system does not tell"}}) {
+        for (const Args& args :
+             {Args{"dunmoral", "--pid", "7"}, Args{"dunmoral", "--list", "--pid", "7"}}) {
+            SCOPED_TRACE(c.system + ": " + ::testing::PrintToString(args));
+            Harness h;
+            h.fake.windows.Open("Editor");
+            h.fake.windows.knowsProcesses = false;
+            h.fake.windows.name = c.system;
+            h.Start(args);
+            EXPECT_TRUE(h.form->QuitPosted());
+            EXPECT_EQ(h.form->ExitCode(), ExitUnusable) << "never a silent \"not found\"";
+            EXPECT_EQ(h.fake.console.error,
+                      "dunmoral: " + c.says +
+                          " which process a window belongs to, so --pid cannot be used here\n");
+            EXPECT_EQ(h.fake.windows.lookups, 0u);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // KWin's and GNOME Shell's window systems speak D-Bus, whose library would cost every start of
 // the program some milliseconds: they live in a module of their own (dunmoral-session-bus.so),
-// loaded only in a Wayland session without the wlroots window list.
+// loaded only in a Wayland session without the wlroots or the ext window list.
 #pragma once
 
 #include <memory>

@@ -1,15 +1,11 @@
 #include "wlroots/wlroots_window_system.h"
 
-#include <poll.h>
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
 #include "foreign-toplevel-management-v1-client.h"
-#include "program_end.h"
+#include "wayland/wayland_connection.h"
 #include "window_list/listed_window_system.h"
 
 namespace dunmoral::linux_platform {
@@ -19,25 +15,20 @@ namespace {
 // The version our description of the protocol knows; a compositor may offer less.
 constexpr std::uint32_t WindowListVersion = 3;
 
-[[noreturn]] void ReportLostConnection(wl_display* display) {
-    const int error = wl_display_get_error(display);
-    EndForLostCompositor(std::strerror(error != 0 ? error : EPIPE));
-}
-
 // The protocol's toplevels, reported to the window list once the compositor says that their
 // details are complete.
 class WlrootsWindowList final : public WindowListProtocol {
   public:
-    WlrootsWindowList(wl_display* display, WindowList& list);
+    WlrootsWindowList(std::unique_ptr<WaylandConnection> connection, WindowList& list);
     ~WlrootsWindowList() override;
     WlrootsWindowList(const WlrootsWindowList&) = delete;
     WlrootsWindowList& operator=(const WlrootsWindowList&) = delete;
 
     // Binds the list and learns the toplevels; false when the compositor offers no list.
     bool Bind();
-    int EventFd() const override { return wl_display_get_fd(display_); }
-    void DispatchArrived() override;
-    void Synchronise() override;
+    int EventFd() const override { return connection_->Fd(); }
+    void DispatchArrived() override { connection_->DispatchArrived(); }
+    void Synchronise() override { connection_->Synchronise(); }
     // The protocol names no process.
     bool KnowsProcesses() const override { return false; }
 
@@ -45,9 +36,8 @@ class WlrootsWindowList final : public WindowListProtocol {
     struct Toplevel;
     struct Listeners;  // the protocol's callbacks, which reach into the members below
 
-    wl_display* display_;
+    std::unique_ptr<WaylandConnection> connection_;  // the last to go
     WindowList& list_;
-    wl_registry* registry_ = nullptr;
     zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
     std::vector<std::unique_ptr<Toplevel>> toplevels_;
     std::uint64_t nextKey_ = 1;
@@ -65,19 +55,6 @@ struct WlrootsWindowList::Toplevel {
 };
 
 struct WlrootsWindowList::Listeners {
-    static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version) {
-        auto* self = static_cast<WlrootsWindowList*>(data);
-        if (self->manager_ ||
-            std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name))
-            return;
-        self->manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_foreign_toplevel_manager_v1_interface,
-                             std::min(version, WindowListVersion)));
-        zwlr_foreign_toplevel_manager_v1_add_listener(self->manager_, &Manager, self);
-    }
-    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
-
     static void NewToplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
                             zwlr_foreign_toplevel_handle_v1* proxy) {
         auto* self = static_cast<WlrootsWindowList*>(data);
@@ -125,72 +102,42 @@ struct WlrootsWindowList::Listeners {
     static void Output(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
     static void Parent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
 
-    static constexpr wl_registry_listener Registry{&Global, &GlobalRemove};
     static constexpr zwlr_foreign_toplevel_manager_v1_listener Manager{&NewToplevel, &Finished};
     static constexpr zwlr_foreign_toplevel_handle_v1_listener Handle{
         &Title, &AppId, &Output, &Output, &State, &Done, &Closed, &Parent};
 };
 
-WlrootsWindowList::WlrootsWindowList(wl_display* display, WindowList& list)
-    : display_(display), list_(list), registry_(wl_display_get_registry(display)) {
-    wl_registry_add_listener(registry_, &Listeners::Registry, this);
-}
+WlrootsWindowList::WlrootsWindowList(std::unique_ptr<WaylandConnection> connection,
+                                     WindowList& list)
+    : connection_(std::move(connection)), list_(list) {}
 
 WlrootsWindowList::~WlrootsWindowList() {
     for (const auto& toplevel : toplevels_)
         zwlr_foreign_toplevel_handle_v1_destroy(toplevel->proxy);
     if (manager_) zwlr_foreign_toplevel_manager_v1_destroy(manager_);
-    wl_registry_destroy(registry_);
-    wl_display_disconnect(display_);
 }
 
-// The globals come with the first round trip, the toplevels and their details with the second:
-// all of them are known before the first lookup.
+// The toplevels and their details come with the round trip after the bind: all of them are
+// known before the first lookup.
 bool WlrootsWindowList::Bind() {
-    if (wl_display_roundtrip(display_) < 0 || !manager_) return false;
-    return wl_display_roundtrip(display_) >= 0;
-}
-
-void WlrootsWindowList::Synchronise() {
-    if (wl_display_roundtrip(display_) < 0) ReportLostConnection(display_);
-}
-
-void WlrootsWindowList::DispatchArrived() {
-    // libwayland's way to read without blocking: announce the read, then read or cancel it.
-    while (wl_display_prepare_read(display_) != 0)
-        if (wl_display_dispatch_pending(display_) < 0) ReportLostConnection(display_);
-    wl_display_flush(display_);
-    pollfd socket{wl_display_get_fd(display_), POLLIN, 0};
-    if (poll(&socket, 1, 0) > 0) {
-        if (wl_display_read_events(display_) < 0) ReportLostConnection(display_);
-    } else {
-        wl_display_cancel_read(display_);
-    }
-    if (wl_display_dispatch_pending(display_) < 0) ReportLostConnection(display_);
+    manager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+        connection_->Bind(zwlr_foreign_toplevel_manager_v1_interface, WindowListVersion));
+    if (!manager_) return false;
+    zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &Listeners::Manager, this);
+    return connection_->RoundTrip();
 }
 
 std::unique_ptr<LinuxWindowSystem> OpenWlrootsWindowSystem(const char* name, ServiceOffer& offer,
                                                            bool& compositorAnswered) {
     offer = ServiceOffer::Absent;
-    compositorAnswered = false;
-    // Only in a Wayland session: without WAYLAND_DISPLAY libwayland would guess a socket name.
-    const char* socket = std::getenv("WAYLAND_DISPLAY");
-    if (!socket || !*socket) return nullptr;
-    wl_display* display = wl_display_connect(socket);
-    if (!display) return nullptr;
-    compositorAnswered = true;
+    auto connection = WaylandConnection::Open();
+    compositorAnswered = connection != nullptr;
+    if (!connection) return nullptr;
     auto list = std::make_unique<WindowList>();
-    auto protocol = std::make_unique<WlrootsWindowList>(display, *list);
+    auto protocol = std::make_unique<WlrootsWindowList>(std::move(connection), *list);
     if (!protocol->Bind()) return nullptr;
     offer = ServiceOffer::Ready;
     return std::make_unique<ListedWindowSystem>(name, std::move(list), std::move(protocol));
-}
-
-bool WaylandCompositorAnswers() {
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    wl_display* display = name && *name ? wl_display_connect(name) : nullptr;
-    if (display) wl_display_disconnect(display);
-    return display != nullptr;
 }
 
 }  // namespace dunmoral::linux_platform

@@ -14,7 +14,4 @@ namespace dunmoral::linux_platform {
 std::unique_ptr<LinuxWindowSystem> OpenWlrootsWindowSystem(const char* name, ServiceOffer& offer,
                                                            bool& compositorAnswered);
 
-// True when WAYLAND_DISPLAY names a compositor that answers: a Wayland session.
-bool WaylandCompositorAnswers();
-
 }  // namespace dunmoral::linux_platform

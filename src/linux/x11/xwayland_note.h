@@ -19,8 +19,9 @@ class XWaylandNote final : public LinuxWindowSystem {
         noted_ = true;
         std::fputs(
             "dunmoral: note: this Wayland compositor does not let programs see its windows "
-            "(it offers no wlroots window list, and it is neither KWin nor GNOME Shell with "
-            "Dunmoral's extension); only the windows of X11 programs (XWayland) can be found\n",
+            "(it offers neither the wlroots nor the ext window list, and it is neither KWin nor "
+            "GNOME Shell with Dunmoral's extension); only the windows of X11 programs (XWayland) "
+            "can be found\n",
             stderr);
     }
     bool SeesEveryWindow() const override { return false; }

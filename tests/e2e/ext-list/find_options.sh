@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Finding windows by what the ext window list tells: --class is the app id, --list shows no
+# process ("-"), --pid is refused with exit 1 and a message that names the window system, and
+# the program never finds its own window.
+source "$(dirname "$0")/lib.sh"
+start_ext_sway
+
+APP_ID="org.example.Editor$UNIQUE"
+start_target editor --app-id "$APP_ID" "Notes $UNIQUE"
+start_target other "Other $UNIQUE"
+
+step "--list: id, no process, the app id and the title"
+run_dunmoral --backend ext-list --list --class "${APP_ID,,}"
+[ "$CODE" -eq 0 ] || fail "--list --class: exit code $CODE: $(cat "$WORK/err")"
+grep -q -x -P "0x[0-9a-f]{8}\t-\t\Q$APP_ID\E\tNotes \Q$UNIQUE\E" "$WORK/out" &&
+    [ "$(wc -l <"$WORK/out")" -eq 1 ] || fail "--list --class printed: $(cat "$WORK/out")"
+run_dunmoral --backend ext-list --list --class "nothing.$UNIQUE"
+[ "$CODE" -eq 2 ] && [ ! -s "$WORK/out" ] &&
+    [ "$(cat "$WORK/err")" = "dunmoral: window system: ext-list" ] ||
+    fail "--list of no window: exit code $CODE, printed \"$(cat "$WORK/out" "$WORK/err")\""
+
+step "--pid: the list tells no process, so it is refused, naming the window system"
+for request in "--pid|$other_PID" "--pid|$other_PID|Other $UNIQUE" "--list|--pid|$other_PID"; do
+    IFS='|' read -r -a arguments <<<"$request"
+    run_dunmoral --backend ext-list "${arguments[@]}"
+    [ "$CODE" -eq 1 ] || fail "${arguments[*]}: exit code $CODE"
+    [ ! -s "$WORK/out" ] || fail "${arguments[*]}: printed $(cat "$WORK/out")"
+    [ "$(cat "$WORK/err")" = "dunmoral: the window system 'ext-list' does not tell which process a window belongs to, so --pid cannot be used here" ] ||
+        fail "${arguments[*]}: standard error reads: $(cat "$WORK/err")"
+done
+has_window "waiting for Other $UNIQUE" && fail "a window was shown for a refused --pid"
+
+step "--class: the window of that app id is waited for until it closes"
+start_dunmoral --class "${APP_ID^^}"
+expect_window "waiting for Notes $UNIQUE"
+kill -TERM "$editor_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+running "$other_PID" || fail "the window of another app id went"
+
+step "the program never finds its own window"
+start_dunmoral --appear 8 -m substring "Own $UNIQUE"
+expect_window "waiting for Own $UNIQUE"
+expect_exit "$DUNMORAL_PID" 20 2
+echo PASS
