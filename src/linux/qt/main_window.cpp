@@ -156,6 +156,9 @@ void MainWindow::SetTaskbarText(const std::string& text) {
 
 void MainWindow::ShowAsDesigned() {
     if (form_.State() == WindowState::Minimized) {
+        keysHeld_ = true;
+        setFocus(Qt::OtherFocusReason);  // no control of it, until the user picks one
+        qApp->installEventFilter(this);
         showMinimized();  // iconic: only the taskbar entry
     } else {
         show();
@@ -172,6 +175,23 @@ bool MainWindow::event(QEvent* event) {
         });
     }
     return QWidget::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!keysHeld_ || !widget || widget->window() != this) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            keysHeld_ = true;
+            return false;
+        case QEvent::ShortcutOverride:  // taken as the widget's own: no mnemonic fires
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            event->accept();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

@@ -27,6 +27,7 @@ class MainWindow final : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -48,6 +49,10 @@ class MainWindow final : public QWidget {
     std::vector<std::unique_ptr<ControlPeer>> peers_;
     QTimer timer_;
     bool activatedOnce_ = false;
+    // A batch wait's window that the compositor shows and focuses (it does not minimise) takes
+    // no keystroke as a command until the user has clicked into it: keys typed for another
+    // program would press its buttons.
+    bool keysHeld_ = false;
     bool doubleClicked_ = false;
 };
 

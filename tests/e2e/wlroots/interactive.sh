@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The interactive window under a Wayland compositor: its title is its taskbar text; Capture takes
-# the window activated after the switch; Start waits for it until it closes.
+# the window activated after the switch; Start waits for it until it closes. A batch wait's
+# window, which sway shows and focuses rather than minimise, takes no keystroke as a command
+# until it is clicked into.
 source "$(dirname "$0")/lib.sh"
 start_sway
 
@@ -33,5 +35,19 @@ type_keys -M alt o -m alt
 type_keys -M alt s -m alt
 expect_window "waiting for $SECOND"
 kill -TERM "$second_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+step "a batch wait's window takes no key typed for another program"
+start_target typed "Typed $UNIQUE"
+start_dunmoral "Typed $UNIQUE"
+expect_window "waiting for Typed $UNIQUE"
+switch_to "waiting for Typed $UNIQUE"
+type_keys -k Return
+type_keys " "
+type_keys -k Escape
+type_keys -M alt c -m alt
+# Were they taken, Cancel would have ended the wait at once; the keys come before the close.
+sleep 0.5
+running "$DUNMORAL_PID" || fail "a key ended the wait: $(cat "$WORK/dunmoral.log")"
+kill -TERM "$typed_PID"
 expect_exit "$DUNMORAL_PID" 5 0
 echo PASS
