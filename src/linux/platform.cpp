@@ -65,6 +65,7 @@ void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
         x11.setIconName = [service = x11_](WindowHandle window, const std::string& name) {
             service->SetIconName(window, name);
         };
+        x11.markOwn = [service = x11_](WindowHandle window) { service->MarkOwn(window); };
         x11.reinstallErrorHandlers = &InstallX11ErrorHandlers;
     }
     // Only an X11 session: in a Wayland one, X11 is the lookup's and not the taskbar's.

@@ -21,6 +21,8 @@ using IconNameSetter = std::function<void(WindowHandle window, const std::string
 // What the program hands the toolkit about X11; empty parts where it does not apply.
 struct X11Hooks {
     IconNameSetter setIconName;  // used only where the window is an X11 one
+    // Marks the window as the program's own for other Dunmorals' lookups (X11 only).
+    std::function<void(WindowHandle window)> markOwn;
     // The program's Xlib handlers, put back over the ones the toolkit set at its start.
     void (*reinstallErrorHandlers)() = nullptr;
     // Where the window's frame goes, when the user restored the batch wait's taskbar entry

@@ -34,6 +34,7 @@ class QtToolkit final : public Toolkit {
         const bool x11Window = QGuiApplication::platformName() == QStringLiteral("xcb");
         window_ = std::make_unique<MainWindow>(application, form,
                                                x11Window ? x11.setIconName : IconNameSetter());
+        if (x11Window && x11.markOwn) x11.markOwn(static_cast<WindowHandle>(window_->winId()));
         desktop_.SetMainWindow(window_.get());
         desktop_.PostPendingQuit();
         if (x11.place) window_->move(x11.place->x, x11.place->y);

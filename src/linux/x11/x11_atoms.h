@@ -9,6 +9,10 @@
 
 namespace dunmoral::linux_platform {
 
+// Every window of a Dunmoral carries this property: the program's file name, which its class
+// follows, may be any (a copy or a link under another name).
+inline constexpr char OwnWindowAtomName[] = "_DUNMORAL_WINDOW";
+
 template <class Atoms, std::size_t Count>
 using AtomNames = std::array<std::pair<const char*, Atom Atoms::*>, Count>;
 

@@ -63,7 +63,7 @@ X11TaskbarEntry::X11TaskbarEntry(Display* display, bool windowManagerRunning,
 }
 
 void X11TaskbarEntry::InternAtoms() {
-    const AtomNames<AtomValues, 12> names{{
+    const AtomNames<AtomValues, 13> names{{
         {"WM_PROTOCOLS", &AtomValues::wmProtocols},
         {"WM_DELETE_WINDOW", &AtomValues::wmDeleteWindow},
         {"_NET_WM_NAME", &AtomValues::netWmName},
@@ -76,6 +76,7 @@ void X11TaskbarEntry::InternAtoms() {
         {"_NET_WM_WINDOW_TYPE_NORMAL", &AtomValues::netWmWindowTypeNormal},
         {"_NET_FRAME_EXTENTS", &AtomValues::netFrameExtents},
         {"UTF8_STRING", &AtomValues::utf8String},
+        {OwnWindowAtomName, &AtomValues::ownWindow},
     }};
     dunmoral::linux_platform::InternAtoms(display_, names, atoms_);
 }
@@ -90,6 +91,9 @@ void X11TaskbarEntry::SetIdentity(const char* programPath) {
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display_, window_, atoms_.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+    const unsigned long mark = 1;
+    XChangeProperty(display_, window_, atoms_.ownWindow, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&mark), 1);
     XChangeProperty(display_, window_, atoms_.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(ProgramIconArgb),
                     int(ProgramIconArgbItems));

@@ -55,7 +55,7 @@ class X11TaskbarEntry {
     struct AtomValues {
         unsigned long wmProtocols, wmDeleteWindow, netWmName, netWmIconName, netWmState,
             netWmStateHidden, netWmPid, netWmIcon, netWmWindowType, netWmWindowTypeNormal,
-            netFrameExtents, utf8String;
+            netFrameExtents, utf8String, ownWindow;
     } atoms_{};
 };
 

@@ -30,11 +30,11 @@ constexpr int ClientSearchDepth = 3;
 
 struct X11WindowSystem::Atoms {
     Atom netSupported, netSupportingWmCheck, netClientList, netClientListStacking, netActiveWindow,
-        netWmName, netWmPid, utf8String, wmName, wmState, string, compoundText;
+        netWmName, netWmPid, utf8String, wmName, wmState, string, compoundText, ownWindow;
 
     static Atoms Intern(Display* display) {
         // Each atom's name beside the member it fills; all are interned in one round trip.
-        const AtomNames<Atoms, 12> names{{
+        const AtomNames<Atoms, 13> names{{
             {"_NET_SUPPORTED", &Atoms::netSupported},
             {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
             {"_NET_CLIENT_LIST", &Atoms::netClientList},
@@ -47,6 +47,7 @@ struct X11WindowSystem::Atoms {
             {"WM_STATE", &Atoms::wmState},
             {"STRING", &Atoms::string},
             {"COMPOUND_TEXT", &Atoms::compoundText},
+            {OwnWindowAtomName, &Atoms::ownWindow},
         }};
         Atoms atoms{};
         InternAtoms(display, names, atoms);
@@ -185,10 +186,13 @@ std::string X11WindowSystem::WindowTitle(WindowHandle window) {
     return ReadTitle(window, TitleReadBytes).value_or(std::string());
 }
 
-// A window of this process (EWMH: _NET_WM_PID), or of another Dunmoral by its class: two waits
-// for parts of one title would otherwise wait for each other's "waiting for ..." entries.
+// A window of this process (EWMH: _NET_WM_PID), or of another Dunmoral by its mark (or, of an
+// older one, by its class): two waits for parts of one title would otherwise wait for each
+// other's "waiting for ..." entries.
 bool X11WindowSystem::IsOwnWindow(WindowHandle window) {
     if (WindowProcess(window) == static_cast<std::uint32_t>(getpid())) return true;
+    if (const RawProperty mark(display_, window, atoms_->ownWindow, 1); mark.read && mark.type)
+        return true;
     const std::vector<std::string> classes = WindowClasses(window);
     return std::find(classes.begin(), classes.end(), OwnClass) != classes.end();
 }
@@ -327,6 +331,14 @@ bool X11WindowSystem::WindowManagerRunning() {
 
 void X11WindowSystem::SetEventListener(std::function<void(const _XEvent&)> listener) {
     eventListener_ = std::move(listener);
+}
+
+void X11WindowSystem::MarkOwn(WindowHandle window) {
+    const unsigned long mark = 1;
+    const ErrorTrap trap;
+    XChangeProperty(display_, window, atoms_->ownWindow, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&mark), 1);
+    XSync(display_, False);  // every error of the request arrives inside the trap
 }
 
 void X11WindowSystem::SetIconName(WindowHandle window, const std::string& name) {

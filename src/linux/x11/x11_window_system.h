@@ -42,6 +42,8 @@ class X11WindowSystem final : public LinuxWindowSystem {
     bool TakeWatchEvents() override;
     bool HasQueuedEvents() override;
 
+    // Marks a window of the program's own as one, whatever the program's file name.
+    void MarkOwn(WindowHandle window);
     // Sets WM_ICON_NAME, the taskbar text of older window managers, which the toolkit leaves unset.
     void SetIconName(WindowHandle window, const std::string& name);
 

@@ -12,7 +12,8 @@ line() { printf '0x%08x\t%s\t%s\t%s' "$1" "$2" "$3" "$4"; }
 # start_printing ARGUMENTS...: the program in the background, its standard output apart in
 # printed.out; sets DUNMORAL_PID.
 start_printing() {
-    "$DUNMORAL" "$@" >"$WORK/printed.out" 2>"$WORK/dunmoral.log" &
+    : >"$WORK/printed.out"  # emptied now: the background job's own redirection may come late
+    "$DUNMORAL" "$@" >>"$WORK/printed.out" 2>"$WORK/dunmoral.log" &
     DUNMORAL_PID=$!
     started "$DUNMORAL_PID"
 }
@@ -235,4 +236,21 @@ for reader in true "head -n 1"; do
     [ "$(cat "$WORK/pipe.code")" -eq 1 ] || fail "| $reader: exit code $(cat "$WORK/pipe.code")"
     rm -f "$WORK/pipe.code" "$WORK/pipe.err"
 done
+step "a copy of the program under another name: its windows stay its own for every other wait"
+mkdir "$WORK/copy"
+cp "$DUNMORAL" "$WORK/copy/waitfor"
+cp "$(dirname "$DUNMORAL")"/dunmoral-*.so "$WORK/copy/"
+start_target copied "Copied $UNIQUE"
+"$WORK/copy/waitfor" "Copied $UNIQUE" >"$WORK/waitfor.log" 2>&1 &
+copy_PID=$!
+started "$copy_PID"
+wait_until 10 "the copy waits in its entry" xdotool search --name "^waiting for Copied $UNIQUE\$"
+# Both bear the title in part; the copy's entry is the newer, on top of the stack.
+start_printing --print -m substring "Copied $UNIQUE"
+wait_until 10 "the window waited for printed" test -s "$WORK/printed.out"
+printed_are "$(line "$copied_ID" "$copied_PID" DunmoralTarget "Copied $UNIQUE")" ||
+    fail "the wait took on: $(cat "$WORK/printed.out")"
+kill -TERM "$copied_PID"
+expect_exit "$DUNMORAL_PID" 5 0
+expect_exit "$copy_PID" 5 0
 echo PASS
