@@ -56,6 +56,10 @@ wait_until 5 "the program is iconic" is_iconic
 # The entry is replaced by the toolkit's window, which takes the focus once shown.
 xdotool windowactivate "$(program_window)"
 wait_until 10 "the window is shown and active" is_active_and_viewable
+# The close goes to the window, not to an entry on its way out.
+wait_until 10 "the entry has gone" eval \
+    '[ "$(xdotool search --all --pid "$DUNMORAL_PID" --classname "^dunmoral\$" | wc -l)" -eq 1 ]'
+wait_until 10 "the window is active" is_active_and_viewable
 xdotool key alt+F4
 expect_exit "$DUNMORAL_PID" 5 0
 running "$second_PID" || fail "the target went with the program"
