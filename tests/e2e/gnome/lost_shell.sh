@@ -35,16 +35,24 @@ expect_exit "$DUNMORAL_PID" 10 1
 grep -q "^dunmoral: lost " "$WORK/dunmoral.log" ||
     fail "not the message about the Shell: $(cat "$WORK/dunmoral.log")"
 
-# The program looks for installed extensions where this Shell does, not in the machine's folders.
+# The Shell also reads the machine's data folders, where a package may have put a form of ours:
+# then neither case can be made here.
 step "the Shell without our extension, nor the extension installed"
 start_gnome --without-extension
-expect_fault "ours ($EXTENSION_UUID) is not installed" \
-    as_user XDG_DATA_DIRS="$WORK/data" "$WORK/bin/dunmoral" "$TITLE"
+installed=$(ls -d /usr/local/share/gnome-shell/extensions/*@dunmoral.example.org \
+    /usr/share/gnome-shell/extensions/*@dunmoral.example.org 2>/dev/null || true)
+if [ -n "$installed" ]; then
+    echo "skipped: the machine's folders hold" $installed
+else
+    # The program looks for installed extensions in the test's folder, as this Shell does.
+    expect_fault "ours ($EXTENSION_UUID) is not installed" \
+        as_user XDG_DATA_DIRS="$WORK/data" "$WORK/bin/dunmoral" "$TITLE"
 
-step "the extension installed since the Shell started"
-mkdir -p "$WORK/data/gnome-shell/extensions"
-cp -r "$GNOME_EXTENSIONS/." "$WORK/data/gnome-shell/extensions/"
-chmod -R a+rX "$WORK/data"
-expect_fault "ours ($EXTENSION_UUID) was installed since the login: log in again" \
-    as_user XDG_DATA_DIRS="$WORK/data" "$WORK/bin/dunmoral" "$TITLE"
+    step "the extension installed since the Shell started"
+    mkdir -p "$WORK/data/gnome-shell/extensions"
+    cp -r "$GNOME_EXTENSIONS/." "$WORK/data/gnome-shell/extensions/"
+    chmod -R a+rX "$WORK/data"
+    expect_fault "ours ($EXTENSION_UUID) was installed since the login: log in again" \
+        as_user XDG_DATA_DIRS="$WORK/data" "$WORK/bin/dunmoral" "$TITLE"
+fi
 echo PASS
