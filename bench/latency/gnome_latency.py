@@ -5,6 +5,7 @@ when no window bears the title, beside a probe of ours that only listens to the 
 floor the Shell sets); prints a Markdown table. Usage: gnome_latency.py --build DIR [--runs N]"""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,7 +17,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from latency_common import compositor_table, find_program, quantile  # noqa: E402
 from wlroots_latency import PROGRAMS, SessionClients, measure  # noqa: E402
 
-UUID = 'window-list@dunmoral.example.org'
+
+def fitting_uuid():
+    """Our extension's form that this GNOME Shell loads: the script for 43 and 44, the module
+    from 45 on."""
+    version = subprocess.run(['gnome-shell', '--version'], capture_output=True, text=True).stdout
+    major = re.search(r'(\d+)\.', version)
+    major = int(major.group(1)) if major else 45
+    return 'window-list@dunmoral.example.org' if major < 45 else \
+        'window-list-esm@dunmoral.example.org'
+
+
+UUID = fitting_uuid()
 EXTENSION_NAME = 'org.example.Dunmoral.Windows'
 SESSION_SCRIPT = '''set -e
 gsettings set org.gnome.shell disable-user-extensions false
@@ -75,8 +87,8 @@ class GnomeSession(SessionClients):
         # The extension where the system's lie, as the package installs it: the Shell asks the
         # web for updates of those in the user's folder.
         data = os.path.join(self.folder, 'data')
-        shutil.copytree(os.path.join(build, 'gnome-shell-extension', 'script', UUID),
-                        os.path.join(data, 'gnome-shell', 'extensions', UUID))
+        shutil.copytree(os.path.join(build, 'gnome-shell-extension', 'extensions'),
+                        os.path.join(data, 'gnome-shell', 'extensions'))
         home, self.runtime = (os.path.join(self.folder, name) for name in ('home', 'runtime'))
         os.mkdir(home)
         os.mkdir(self.runtime, 0o700)

@@ -22,13 +22,32 @@ for file in usr/bin/dunmoral usr/share/applications/dunmoral.desktop \
     usr/share/doc/dunmoral/copyright usr/share/doc/dunmoral/changelog.gz; do
     [ -f "$root/$file" ] || fail "the package has no $file"
 done
-# The GNOME Shell extension, where the Shell looks for those of the system, named as it expects.
-extension=usr/share/gnome-shell/extensions/window-list@dunmoral.example.org
-for file in metadata.json extension.js windowList.js; do
-    [ -f "$root/$extension/$file" ] || fail "the package has no $extension/$file"
+# The GNOME Shell extension in both forms, where the Shell looks for those of the system, each
+# named as it expects: the script form for Shell 43 and 44, the module form from 45 on.
+# form_versions UUID: the Shell versions that the form's metadata lists, one a line.
+form_versions() {
+    local metadata=$root/usr/share/gnome-shell/extensions/$1/metadata.json
+    sed -n 's/.*"shell-version": *\[\(.*\)\].*/\1/p' "$metadata" | tr -d '" ' | tr , '\n'
+}
+for uuid in window-list@dunmoral.example.org window-list-esm@dunmoral.example.org; do
+    extension=usr/share/gnome-shell/extensions/$uuid
+    for file in metadata.json extension.js windowList.js; do
+        [ -f "$root/$extension/$file" ] || fail "the package has no $extension/$file"
+    done
+    grep -q "\"uuid\": \"$uuid\"" "$root/$extension/metadata.json" ||
+        fail "the metadata of $uuid names another folder"
+    [ -n "$(form_versions "$uuid")" ] || fail "the metadata of $uuid lists no Shell version"
 done
-grep -q '"uuid": "window-list@dunmoral.example.org"' "$root/$extension/metadata.json" ||
-    fail "the extension's metadata names another folder"
+script_form=usr/share/gnome-shell/extensions/window-list@dunmoral.example.org
+module_form=usr/share/gnome-shell/extensions/window-list-esm@dunmoral.example.org
+versions=$(form_versions window-list@dunmoral.example.org)
+[ -z "$(awk '$1 >= 45' <<<"$versions")" ] || fail "the script form lists Shells of modules: $versions"
+versions=$(form_versions window-list-esm@dunmoral.example.org)
+[ -z "$(awk '$1 < 45' <<<"$versions")" ] || fail "the module form lists Shells of scripts: $versions"
+grep -q "^import .* from './windowList.js';" "$root/$module_form/extension.js" &&
+    grep -q '^export {WindowListService};' "$root/$module_form/windowList.js" ||
+    fail "the module form is not a module"
+! grep -q '^import ' "$root/$script_form/extension.js" || fail "the script form holds import declarations"
 # The window module, where the program looks for it, with every library it needs known.
 module=$(find "$root/usr/lib" -path '*/dunmoral/dunmoral-window.so' | head -n 1)
 [ -n "$module" ] || fail "the package has no window module"

@@ -1,15 +1,20 @@
 #include "gnome/gnome_window_system.h"
 
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "gnome/extension_state.h"
 #include "program_end.h"
 #include "session_bus/session_bus.h"
 #include "window_list/listed_window_system.h"
@@ -20,12 +25,13 @@ namespace dunmoral::linux_platform {
 namespace {
 
 constexpr char ShellName[] = "org.gnome.Shell";
-// The extension of ours that tells the Shell's windows (gnome/extension/).
-constexpr char ExtensionUuid[] = "window-list@dunmoral.example.org";
+constexpr char ShellPath[] = "/org/gnome/Shell";
+// The extension of ours that tells the Shell's windows (gnome/extension/), whichever of its
+// two forms runs: both own this name and serve this object.
 constexpr char ExtensionName[] = "org.example.Dunmoral.Windows";
 constexpr char ExtensionPath[] = "/org/example/Dunmoral/Windows";
 constexpr char ExtensionInterface[] = "org.example.Dunmoral.Windows";
-constexpr char Peer[] = "the GNOME Shell extension window-list@dunmoral.example.org";
+constexpr char Peer[] = "the GNOME Shell extension \"Dunmoral window list\"";
 
 // The extension's window ids as the list's keys.
 std::string Key(std::uint64_t id) {
@@ -156,19 +162,122 @@ class GnomeWindowList final : public WindowListProtocol {
     sd_bus_slot* signals_ = nullptr;
 };
 
+// The Shell's version ("48.2"); empty when it does not tell.
+std::string ShellVersion(sd_bus* bus, const char* shell) {
+    char* version = nullptr;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
+    sd_bus_get_property_string(bus, shell, ShellPath, ShellName, "ShellVersion", &error, &version);
+    sd_bus_error_free(&error);
+    std::string text = version ? version : "";
+    std::free(version);
+    return text;
+}
+
+// The metadata's list of Shell versions, an array of variants that should hold strings.
+int ReadVersions(sd_bus_message* info, std::vector<std::string>& versions) {
+    int result = sd_bus_message_enter_container(info, 'v', "av");
+    if (result >= 0) result = sd_bus_message_enter_container(info, 'a', "v");
+    while (result >= 0) {
+        const char* contents = nullptr;
+        result = sd_bus_message_peek_type(info, nullptr, &contents);
+        if (result <= 0) break;
+        const char* version = nullptr;
+        if (std::strcmp(contents, "s") == 0) {
+            result = sd_bus_message_read(info, "v", "s", &version);
+            if (result >= 0) versions.emplace_back(version);
+        } else {
+            result = sd_bus_message_skip(info, "v");
+        }
+    }
+    if (result >= 0) result = sd_bus_message_exit_container(info);
+    return result < 0 ? result : sd_bus_message_exit_container(info);
+}
+
+// One entry of GetExtensionInfo's answer; those of other names or types are passed over.
+int ReadFact(sd_bus_message* info, std::string_view key, ExtensionFacts& facts) {
+    const char* contents = nullptr;
+    int result = sd_bus_message_peek_type(info, nullptr, &contents);
+    if (result < 0) return result;
+    const std::string_view type = contents ? contents : "";
+    if (key == "state" && type == "d") return sd_bus_message_read(info, "v", "d", &facts.state);
+    if (key == "shell-version" && type == "av") return ReadVersions(info, facts.shellVersions);
+    if (key == "error" && type == "s") {
+        const char* error = nullptr;
+        result = sd_bus_message_read(info, "v", "s", &error);
+        if (result >= 0) facts.error = error;
+        return result;
+    }
+    return sd_bus_message_skip(info, "v");
+}
+
+// What the Shell `shell` says of `uuid` (an empty answer: a uuid it does not know); false, with
+// the reason in `why`, when it cannot be asked.
+bool AskShell(sd_bus* bus, const char* shell, const char* uuid, ExtensionFacts& facts,
+              std::string& why) {
+    sd_bus_message* info = nullptr;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
+    int result = sd_bus_call_method(bus, shell, ShellPath, "org.gnome.Shell.Extensions",
+                                    "GetExtensionInfo", &error, &info, "s", uuid);
+    if (result < 0) {
+        why = error.message ? error.message : std::strerror(-result);
+        sd_bus_error_free(&error);
+        return false;
+    }
+    result = sd_bus_message_has_signature(info, "a{sv}")
+                 ? sd_bus_message_enter_container(info, 'a', "{sv}")
+                 : -EBADMSG;
+    while (result >= 0 && (result = sd_bus_message_enter_container(info, 'e', "sv")) > 0) {
+        facts.known = true;
+        const char* key = nullptr;
+        result = sd_bus_message_read(info, "s", &key);
+        if (result >= 0) result = ReadFact(info, key, facts);
+        if (result >= 0) result = sd_bus_message_exit_container(info);
+    }
+    sd_bus_message_unref(info);
+    if (result < 0) why = std::string("an answer that cannot be read: ") + std::strerror(-result);
+    return result >= 0;
+}
+
+// A folder of `uuid` with its metadata where the Shell looks for extensions.
+bool Installed(const char* uuid) {
+    for (const std::string& folder : ExtensionFolders(
+             std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS")))
+        if (access((folder + "/" + uuid + "/metadata.json").c_str(), F_OK) == 0) return true;
+    return false;
+}
+
+// Why our extension does not own its name, as the Shell `shell` (its unique name: no other
+// program answers for it) tells of both forms, the one that fits the Shell first.
+std::string WhyNoExtension(sd_bus* bus, const char* shell) {
+    ExtensionReport report;
+    report.shellVersion = ShellVersion(bus, shell);
+    struct Form {
+        const char* uuid;
+        ExtensionFacts* facts;
+    };
+    Form forms[] = {{ModuleExtensionUuid, &report.module}, {ScriptExtensionUuid, &report.script}};
+    if (!FitsModuleForm(report.shellVersion)) std::swap(forms[0], forms[1]);
+    std::string why;
+    for (const Form& form : forms) {
+        form.facts->installed = Installed(form.uuid);
+        if (!report.unasked && !AskShell(bus, shell, form.uuid, *form.facts, why))
+            report.unasked = why;
+    }
+    return WhyExtensionDoesNotServe(report);
+}
+
 }  // namespace
 
 std::unique_ptr<LinuxWindowSystem> OpenGnomeWindowSystem(const char* name, ServiceOffer& offer) {
     offer = ServiceOffer::Absent;
     auto bus = SessionBus::Open();
-    if (!bus || !bus->NameOwner(ShellName)) return nullptr;
+    if (!bus) return nullptr;
+    sd_bus_set_method_call_timeout(bus->Bus(), CallTimeoutUsec);
+    const std::optional<std::string> shell = bus->NameOwner(ShellName);
+    if (!shell) return nullptr;
     offer = ServiceOffer::Refused;
     if (!bus->NameOwner(ExtensionName)) {
-        std::fprintf(stderr,
-                     "dunmoral: GNOME Shell shows its windows only to its extensions: run "
-                     "`gnome-extensions enable %s` (on Wayland an extension installed since the "
-                     "login needs a new login first)\n",
-                     ExtensionUuid);
+        std::fprintf(stderr, "dunmoral: %s\n", WhyNoExtension(bus->Bus(), shell->c_str()).c_str());
         return nullptr;
     }
     auto list = std::make_unique<WindowList>();

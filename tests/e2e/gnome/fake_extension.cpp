@@ -6,6 +6,12 @@
 //   bad-list                    List answers with the wrong signature from now on
 //   bad-signal                  a WindowAdded signal whose arguments read as no window
 //   release                     gives up the extension's name
+// and, as the Shell tells of its extensions (GetExtensionInfo) and its version:
+//   shell-version VERSION       the Shell's ShellVersion (43.9 until told)
+//   extension UUID STATE [ERROR [VERSIONS]]  what the Shell tells of UUID: its state, its error
+//                               and the Shell versions its metadata lists (split by commas)
+//   no-extensions               the Shell has no extensions interface from now on
+//   bad-info                    GetExtensionInfo answers with the wrong signature from now on
 // It prints "ready" once it owns both names and "done" after each line has been carried out.
 #include <poll.h>
 #include <systemd/sd-bus.h>
@@ -27,10 +33,19 @@ constexpr char ShellName[] = "org.gnome.Shell";
 constexpr char ExtensionName[] = "org.example.Dunmoral.Windows";
 constexpr char Path[] = "/org/example/Dunmoral/Windows";
 constexpr char Interface[] = "org.example.Dunmoral.Windows";
+constexpr char ShellPath[] = "/org/gnome/Shell";
+constexpr char ExtensionsInterface[] = "org.gnome.Shell.Extensions";
 
 struct Window {
     std::string title, wmClass;
     std::uint32_t pid = 0;
+};
+
+// What the Shell tells of one of its extensions.
+struct Extension {
+    double state = 0;
+    std::string error;
+    std::vector<std::string> versions;
 };
 
 struct Fake {
@@ -39,6 +54,9 @@ struct Fake {
     std::uint64_t focus = 0;
     bool badList = false;
     std::optional<std::pair<std::uint64_t, std::string>> renameAfterList;
+    std::string shellVersion = "43.9";
+    std::map<std::string, Extension> extensions;
+    bool extensionsInterface = true, badInfo = false;
 };
 
 void Check(int result, const char* what) {
@@ -79,15 +97,83 @@ int OnCall(sd_bus_message* call, void* data, sd_bus_error*) {
     return 1;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
+// GetExtensionInfo's answer as the Shell serialises an extension: its metadata's uuid and
+// versions (strings in variants) beside the state and the error; empty for a uuid unknown.
+int AppendInfo(const Fake& fake, const char* uuid, sd_bus_message* reply) {
+    int result = sd_bus_message_open_container(reply, 'a', "{sv}");
+    const auto found = fake.extensions.find(uuid);
+    if (found != fake.extensions.end() && result >= 0) {
+        const Extension& extension = found->second;
+        result = sd_bus_message_append(reply, "{sv}{sv}{sv}", "uuid", "s", uuid, "state", "d",
+                                       extension.state, "error", "s", extension.error.c_str());
+        if (result >= 0) result = sd_bus_message_open_container(reply, 'e', "sv");
+        if (result >= 0) result = sd_bus_message_append(reply, "s", "shell-version");
+        if (result >= 0) result = sd_bus_message_open_container(reply, 'v', "av");
+        if (result >= 0) result = sd_bus_message_open_container(reply, 'a', "v");
+        for (const std::string& version : extension.versions)
+            if (result >= 0) result = sd_bus_message_append(reply, "v", "s", version.c_str());
+        for (int level = 0; level < 3 && result >= 0; ++level)
+            result = sd_bus_message_close_container(reply);
+    }
+    return result < 0 ? result : sd_bus_message_close_container(reply);
+}
+
+// Answers the Shell's ShellVersion and GetExtensionInfo; other calls are left to sd-bus, which
+// answers that there is no such method, as a Shell without the interface does.
+int OnShellCall(sd_bus_message* call, void* data, sd_bus_error*) {
+    auto& fake = *static_cast<Fake*>(data);
+    const char *first = nullptr, *second = nullptr;
+    if (sd_bus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "Get")) {
+        if (sd_bus_message_read(call, "ss", &first, &second) < 0 ||
+            std::strcmp(first, ShellName) != 0 || std::strcmp(second, "ShellVersion") != 0)
+            return 0;
+        return sd_bus_reply_method_return(call, "v", "s", fake.shellVersion.c_str());
+    }
+    if (!fake.extensionsInterface ||
+        !sd_bus_message_is_method_call(call, ExtensionsInterface, "GetExtensionInfo") ||
+        sd_bus_message_read(call, "s", &first) < 0)
+        return 0;
+    if (fake.badInfo) return sd_bus_reply_method_return(call, "s", "no information");
+    sd_bus_message* reply = nullptr;
+    Check(sd_bus_message_new_method_return(call, &reply), "GetExtensionInfo reply");
+    Check(AppendInfo(fake, first, reply), "GetExtensionInfo reply");
+    Check(sd_bus_send(nullptr, reply, nullptr), "GetExtensionInfo reply");
+    sd_bus_message_unref(reply);
+    return 1;
+}
+
+std::vector<std::string> Split(const std::string& line, char separator) {
     std::vector<std::string> fields;
     std::istringstream stream(line);
-    for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+    for (std::string field; std::getline(stream, field, separator);) fields.push_back(field);
     return fields;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    return Split(line, '\t');
+}
+
+// The lines about the Shell's own answers; false for the others.
+bool CarryShell(Fake& fake, const std::vector<std::string>& f) {
+    const std::string command = f.empty() ? "" : f[0];
+    if (command == "shell-version" && f.size() == 2) {
+        fake.shellVersion = f[1];
+    } else if (command == "extension" && f.size() >= 3 && f.size() <= 5) {
+        fake.extensions[f[1]] = {std::stod(f[2]), f.size() > 3 ? f[3] : "",
+                                 f.size() > 4 ? Split(f[4], ',') : std::vector<std::string>{}};
+    } else if (command == "no-extensions") {
+        fake.extensionsInterface = false;
+    } else if (command == "bad-info") {
+        fake.badInfo = true;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void Carry(Fake& fake, const std::vector<std::string>& f) {
     const std::string command = f.empty() ? "" : f[0];
+    if (CarryShell(fake, f)) return;
     const std::uint64_t id = f.size() > 1 ? std::stoull(f[1]) : 0;
     if (command == "add" && f.size() == 5) {
         Window window{f[2], f[3], static_cast<std::uint32_t>(std::stoul(f[4]))};
@@ -122,8 +208,9 @@ void Carry(Fake& fake, const std::vector<std::string>& f) {
 int main() {
     Fake fake;
     Check(sd_bus_open_user(&fake.bus), "session bus");
-    sd_bus_slot* slot = nullptr;
+    sd_bus_slot *slot = nullptr, *shellSlot = nullptr;
     Check(sd_bus_add_object(fake.bus, &slot, Path, &OnCall, &fake), "object");
+    Check(sd_bus_add_object(fake.bus, &shellSlot, ShellPath, &OnShellCall, &fake), "Shell object");
     Check(sd_bus_request_name(fake.bus, ShellName, 0), ShellName);
     Check(sd_bus_request_name(fake.bus, ExtensionName, 0), ExtensionName);
     std::puts("ready");
@@ -148,6 +235,7 @@ int main() {
             std::fflush(stdout);
         }
     }
+    sd_bus_slot_unref(shellSlot);
     sd_bus_slot_unref(slot);
     sd_bus_flush_close_unref(fake.bus);
     return 0;

@@ -3,7 +3,7 @@
 # compositor: the lookup by the title rule's table, the reports in the order the extension sends
 # them (a rename right after the list's reply, the watch's titles and end), the focus, the
 # process and class; what cannot be read, and an extension that is missing or goes away: code 1
-# and one line that says why.
+# and one line that says why, from what the stand-in Shell tells of the extension's two forms.
 # Strict from the first line: a helper file that cannot be read fails the test.
 set -euo pipefail
 : "${FAKE_EXTENSION:?path of the stand-in extension}" "${WAYLAND_PROBE:?path of the probe}"
@@ -49,12 +49,51 @@ tell() {
     wait_until 10 "the stand-in carries out: $*" eval "[ \"\$(grep -cx done '$WORK/fake.out')\" -ge $DONE ]"
 }
 
-step "the Shell without our extension"
-start_fake
-tell release
-expect_fault "gnome-extensions enable window-list@dunmoral.example.org" \
-    dunmoral "Some title $UNIQUE"
-stop_fake
+# Where the program looks for installed extensions: the test's folders, not the machine's.
+export XDG_DATA_HOME="$WORK/data-home" XDG_DATA_DIRS="$WORK/data"
+SCRIPT=window-list@dunmoral.example.org MODULE=window-list-esm@dunmoral.example.org
+
+# why_case NAME SHELL_VERSION TEXT [LINE...]: nobody owns the extension's name, the stand-in
+# Shell of that version is told each LINE (fields split by "|"), and the program ends with code 1
+# and one line that holds TEXT (that is TEXT after "dunmoral: ", when TEXT begins with "=").
+why_case() {
+    local name=$1 version=$2 text=$3 line fields check=expect_fault
+    shift 3
+    [ "${text:0:1}" = = ] && check=expect_fault_line text=${text:1}
+    step "no extension serves: $name"
+    start_fake
+    tell release
+    tell shell-version "$version"
+    for line in "$@"; do
+        IFS='|' read -ra fields <<<"$line"
+        tell "${fields[@]}"
+    done
+    "$check" "$text" dunmoral "Some title $UNIQUE"
+    stop_fake
+}
+why_case "not installed" 48.1 "ours ($MODULE) is not installed"
+LEAD="GNOME Shell shows its windows only to its extensions"
+why_case "disabled" 48.1 "=$LEAD: run \`gnome-extensions enable $MODULE\`" \
+    "extension|$MODULE|2" "extension|$SCRIPT|4||43,44"
+why_case "loaded but never enabled, under Shell 43" 43.9 \
+    "=$LEAD: run \`gnome-extensions enable $SCRIPT\`" "extension|$SCRIPT|6" "extension|$MODULE|4"
+why_case "failed" 48.1 \
+    "ours ($MODULE) failed: SyntaxError: import declarations may only appear at top level" \
+    "extension|$MODULE|3|SyntaxError: import declarations may only appear at top level"
+why_case "out of date" 52.0 \
+    "ours ($MODULE) is out of date for GNOME Shell 52.0 (its metadata lists 45, 46, 50, 51)" \
+    "extension|$MODULE|4||45,46,50,51"
+why_case "a state the program does not know" 48.1 "ours ($MODULE) is in state 7, which" \
+    "extension|$MODULE|7"
+why_case "a Shell without the extensions interface" 48.1 \
+    "run \`gnome-extensions enable $MODULE\` (on Wayland an extension installed since the login needs a new login first; cannot ask GNOME Shell about its extensions: " \
+    "extension|$MODULE|2" "no-extensions"
+why_case "an answer of the wrong form" 48.1 \
+    "cannot ask GNOME Shell about its extensions: an answer that cannot be read" "bad-info"
+mkdir -p "$XDG_DATA_HOME/gnome-shell/extensions/$MODULE"
+echo '{}' >"$XDG_DATA_HOME/gnome-shell/extensions/$MODULE/metadata.json"
+why_case "installed since the login" 48.1 "ours ($MODULE) was installed since the login"
+rm -r "$XDG_DATA_HOME"
 
 start_fake
 step "the title rule's table"

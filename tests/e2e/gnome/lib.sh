@@ -2,13 +2,12 @@
 # own inside a session bus of its own (dbus-run-session), with a private bus in place of the
 # system's that its login manager wants, all run by an unprivileged user with every client.
 : "${WAYLAND_TARGET:?path of the Wayland target window}" "${WAYLAND_PROBE:?path of the probe}"
-: "${GNOME_EXTENSION:?folder of the GNOME Shell extension}"
+: "${GNOME_EXTENSIONS:?folder of both forms of the GNOME Shell extension, as installed}"
 TARGET_WINDOW=$WAYLAND_TARGET
 source "$(dirname "${BASH_SOURCE[0]}")/../shared/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../shared/wayland_clients.sh"
 # GNOME Shell takes its time to show a window.
 CLIENT_DEADLINE=20
-EXTENSION_UUID=window-list@dunmoral.example.org
 EXTENSION_NAME=org.example.Dunmoral.Windows
 
 # The user can read neither a root-only clone nor mktemp's folder: the programs go to one of ours.
@@ -27,6 +26,15 @@ fi
 for tool in gnome-shell dbus-run-session dbus-daemon gsettings gdbus gnome-extensions; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup installs it)"
 done
+# The extension's form that this Shell loads, as its metadata says: the script for Shell 43 and
+# 44, the module from 45 on.
+SHELL_MAJOR=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\)\..*/\1/p')
+[ -n "$SHELL_MAJOR" ] || fail "cannot read the version of $(gnome-shell --version)"
+if [ "$SHELL_MAJOR" -ge 45 ]; then
+    EXTENSION_UUID=window-list-esm@dunmoral.example.org
+else
+    EXTENSION_UUID=window-list@dunmoral.example.org
+fi
 
 # The Shells first, each given a moment to end before it is killed (one has hung on the way out,
 # waiting for a child it forked), then what the Linux helpers started.
@@ -106,10 +114,10 @@ write_session_bus_config() {
 CONFIG
 }
 
-# start_gnome [--without-extension]: a headless GNOME Shell in a session bus of its own, our
-# extension enabled before the start (or none at all). The extension lies in a data folder of
-# the system's, as the package installs it: the Shell asks the web for updates of those in the
-# user's folder, and a test has no network. Sets SHELL_PID (the Shell itself), WAYLAND_DISPLAY
+# start_gnome [--without-extension]: a headless GNOME Shell in a session bus of its own, the form
+# of our extension that fits it enabled before the start (or neither form there at all). Both
+# forms lie in a data folder of the system's, as the package installs them: the Shell asks the
+# web for updates of those in the user's folder, and a test has no network. Sets SHELL_PID (the Shell itself), WAYLAND_DISPLAY
 # and DBUS_SESSION_BUS_ADDRESS; ready once the Shell has started (with the extension, once that
 # owns its name) and its start-up overview is closed.
 GNOME_COUNT=0
@@ -120,7 +128,7 @@ start_gnome() {
     rm -rf "$extensions"
     if [ "${1:-}" != --without-extension ]; then
         mkdir -p "$extensions"
-        cp -r "$GNOME_EXTENSION" "$extensions/$EXTENSION_UUID"
+        cp -r "$GNOME_EXTENSIONS/." "$extensions/"
     fi
     [ "$(id -u)" -eq 0 ] && chown -R nobody "$WORK/home"
     chmod -R a+rX "$WORK/data"

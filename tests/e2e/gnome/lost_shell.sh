@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's window list goes away during a wait: the extension is disabled, the Shell is
-# killed; the program ends with code 1 and says what it lost. Without the extension the program
-# ends at once with code 1 and says how to enable it.
+# killed; the program ends with code 1 and says what it lost. Without the extension serving, the
+# program ends at once with code 1 and says why, as the Shell tells: disabled, not installed,
+# installed since the Shell started.
 # Strict from the first line: a helper file that cannot be read fails the test.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -14,8 +15,13 @@ start_dunmoral "$TITLE"
 expect_window "waiting for $TITLE"
 as_user gnome-extensions disable "$EXTENSION_UUID"
 expect_exit "$DUNMORAL_PID" 10 1
-grep -q "^dunmoral: lost the GNOME Shell extension $EXTENSION_UUID" "$WORK/dunmoral.log" ||
+grep -q '^dunmoral: lost the GNOME Shell extension "Dunmoral window list"' "$WORK/dunmoral.log" ||
     fail "not the message about the extension: $(cat "$WORK/dunmoral.log")"
+
+step "disabled, the Shell tells so and the program says how to enable it"
+expect_fault_line \
+    "GNOME Shell shows its windows only to its extensions: run \`gnome-extensions enable $EXTENSION_UUID\`" \
+    as_user "$WORK/bin/dunmoral" "$TITLE"
 
 step "enabled again, it serves again"
 as_user gnome-extensions enable "$EXTENSION_UUID"
@@ -29,7 +35,24 @@ expect_exit "$DUNMORAL_PID" 10 1
 grep -q "^dunmoral: lost " "$WORK/dunmoral.log" ||
     fail "not the message about the Shell: $(cat "$WORK/dunmoral.log")"
 
-step "the Shell without our extension"
+# The Shell also reads the machine's data folders, where a package may have put a form of ours:
+# then neither case can be made here.
+step "the Shell without our extension, nor the extension installed"
 start_gnome --without-extension
-expect_fault "gnome-extensions enable $EXTENSION_UUID" as_user "$WORK/bin/dunmoral" "$TITLE"
+installed=$(ls -d /usr/local/share/gnome-shell/extensions/*@dunmoral.example.org \
+    /usr/share/gnome-shell/extensions/*@dunmoral.example.org 2>/dev/null || true)
+if [ -n "$installed" ]; then
+    echo "skipped: the machine's folders hold" $installed
+else
+    # The program looks for installed extensions in the test's folder, as this Shell does.
+    expect_fault "ours ($EXTENSION_UUID) is not installed" \
+        as_user XDG_DATA_DIRS="$WORK/data" "$WORK/bin/dunmoral" "$TITLE"
+
+    step "the extension installed since the Shell started"
+    mkdir -p "$WORK/data/gnome-shell/extensions"
+    cp -r "$GNOME_EXTENSIONS/." "$WORK/data/gnome-shell/extensions/"
+    chmod -R a+rX "$WORK/data"
+    expect_fault "ours ($EXTENSION_UUID) was installed since the login: log in again" \
+        as_user XDG_DATA_DIRS="$WORK/data" "$WORK/bin/dunmoral" "$TITLE"
+fi
 echo PASS

@@ -129,6 +129,13 @@ expect_fault() {
         fail "$*: standard error reads: $(cat "$WORK/err")"
 }
 
+# expect_fault_line LINE COMMAND...: as expect_fault, and that one line is "dunmoral: " LINE.
+expect_fault_line() {
+    local line=$1
+    expect_fault "$@"
+    [ "$(cat "$WORK/err")" = "dunmoral: $line" ] || fail "${*:2}: standard error reads: $(cat "$WORK/err")"
+}
+
 # ended PID: the process is gone or a zombie waiting to be collected (the shell may collect it
 # between the two looks, and then its stat file is gone too).
 ended() {
