@@ -8,9 +8,10 @@ if [ -z "${DUNMORAL_E2E_INSIDE:-}" ]; then
     chroot_tool=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/scripts/debian_chroot
     binds=(--bind "$(dirname "$chroot_tool")/..")
     for program in "${DUNMORAL:-}" "${WAYLAND_TARGET:-}" "${WAYLAND_PROBE:-}" \
-        "${FAKE_EXTENSION:-}" "${X11_TARGET:-}" "${GNOME_EXTENSION:-}"; do
+        "${FAKE_EXTENSION:-}" "${X11_TARGET:-}"; do
         [ -n "$program" ] && binds+=(--bind "$(dirname "$program")")
     done
+    [ -n "${GNOME_EXTENSIONS:-}" ] && binds+=(--bind "$GNOME_EXTENSIONS")
     code=0
     "$chroot_tool" path "$DUNMORAL_E2E_CHROOT" >/dev/null || code=$?
     [ "$code" -eq 0 ] || exit "$code"
@@ -28,7 +29,6 @@ if [ -n "${DUNMORAL_E2E_PACKAGE:-}" ]; then
     packaged=$(mktemp -d /tmp/dunmoral-package.XXXXXX)
     cp /usr/bin/dunmoral /usr/lib/dunmoral/*.so "$packaged/"
     DUNMORAL=$packaged/dunmoral
-    [ -n "${GNOME_EXTENSION:-}" ] &&
-        GNOME_EXTENSION=/usr/share/gnome-shell/extensions/window-list@dunmoral.example.org
-    export DUNMORAL GNOME_EXTENSION
+    [ -n "${GNOME_EXTENSIONS:-}" ] && GNOME_EXTENSIONS=/usr/share/gnome-shell/extensions
+    export DUNMORAL GNOME_EXTENSIONS
 fi
