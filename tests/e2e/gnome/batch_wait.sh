@@ -9,6 +9,7 @@ source "$(dirname "$0")/lib.sh"
 start_gnome
 
 batch_wait_steps
+real_client_steps
 
 step "--list names the window's process and class"
 start_target listed "Listed $UNIQUE"

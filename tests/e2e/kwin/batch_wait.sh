@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_kwin
 
 batch_wait_steps
+real_client_steps
 
 step "--appear: a window takes the title later"
 start_target late "Early $UNIQUE" "Late $UNIQUE"

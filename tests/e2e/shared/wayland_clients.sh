@@ -75,6 +75,26 @@ batch_wait_steps() {
     return 0
 }
 
+# real_client_steps: a real program's window (zenity's: GTK 3 on Debian 12, GTK 4 on 13) is
+# listed with its class and waited for until it closes, whatever the compositor.
+real_client_steps() {
+    step "a real program's window (zenity): listed with its class, waited for until it closes"
+    command -v zenity >/dev/null || fail "zenity is missing (scripts/setup --tests installs it)"
+    as_user GDK_BACKEND=wayland zenity --info --title "Zenity $UNIQUE" --text "" \
+        >"$WORK/zenity.log" 2>&1 &
+    local zenity=$!
+    started "$zenity"
+    expect_window "Zenity $UNIQUE" 20
+    as_user "$WORK/bin/dunmoral" --list "Zenity $UNIQUE" >"$WORK/zenity.list" 2>/dev/null ||
+        fail "--list of zenity's window failed"
+    [ "$(cut -f 3- "$WORK/zenity.list")" = "$(printf 'zenity\tZenity %s' "$UNIQUE")" ] ||
+        fail "--list of zenity's window: $(cat "$WORK/zenity.list")"
+    start_dunmoral "Zenity $UNIQUE"
+    expect_window "waiting for Zenity $UNIQUE"
+    kill -TERM "$zenity"
+    expect_exit "$DUNMORAL_PID" 5 0
+}
+
 # title_reads LOOKUP EXPECTED: the window found by LOOKUP has the title EXPECTED as read.
 title_reads() { [ "$(probe title "$1")" = "$2" ]; }
 

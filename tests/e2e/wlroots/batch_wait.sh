@@ -17,6 +17,7 @@ done
 start_sway
 
 batch_wait_steps
+real_client_steps
 
 step "no platform of the toolkit can start: the wait goes on without a window"
 start_target nowindow "No window wait $UNIQUE"
