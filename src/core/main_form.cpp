@@ -85,6 +85,7 @@ void TMainForm::ReadArgument() {
         zusatz::ExeBaseName(commandLine.ModulePath(), settings_.platform.pathSeparators));
     TargetHandle = NoWindow;
     const CommandRequest request = ReadRequest(commandLine, settings_.platform.windowsOptions);
+    format_ = request.format;
     if (request.request == Request::List) {
         ListWindows(request.criteria);
         return;
@@ -94,6 +95,10 @@ void TMainForm::ReadArgument() {
     const bool batch = request.request == Request::Wait &&
                        (!criteria.title.empty() || criteria.className || criteria.processId);
     if (batch && !CriteriaUsable(criteria)) return;
+    if (batch && request.options.until != WaitUntil::Gone) {
+        StartMoment(request);
+        return;
+    }
     if (batch) {
         criteria_ = criteria;
         waitForAll_ = request.options.all;
@@ -161,7 +166,11 @@ bool TMainForm::TargetAppeared() {
 bool TMainForm::TimeLimitReached() {
     if (!timeoutDeadline_ || services_.clock.MonotonicMilliseconds() < *timeoutDeadline_)
         return false;
-    EndWait(appearDeadline_ ? ExitNotAppeared : ExitTimedOut);
+    // The moment did not come: a window that never matched did not appear; one that matched
+    // but never became active, or stayed active, was still there.
+    const bool neverThere = appearDeadline_ || until_ == WaitUntil::Present ||
+                            (until_ == WaitUntil::Active && !everMatched_);
+    EndWait(neverThere ? ExitNotAppeared : ExitTimedOut);
     return true;
 }
 
@@ -169,7 +178,10 @@ bool TMainForm::TimeLimitReached() {
 void TMainForm::StopWaiting() {
     Timer.SetEnabled(false);
     services_.windows.Watch(NoWindow);
-    if (appearDeadline_ || waitForAll_) services_.windows.WatchNewWindows(false);
+    if (appearDeadline_ || waitForAll_ || until_ == WaitUntil::Present)
+        services_.windows.WatchNewWindows(false);
+    if (until_ == WaitUntil::Active || until_ == WaitUntil::Inactive)
+        services_.windows.WatchForeground(false);
     appearDeadline_.reset();
 }
 
@@ -223,6 +235,10 @@ void TMainForm::StartStop() {
 }
 
 void TMainForm::Pruefe() {
+    if (until_ != WaitUntil::Gone) {
+        if (!TimeLimitReached()) CheckMoment();
+        return;
+    }
     if (TimeLimitReached() || !TargetAppeared()) return;
     const std::string title =
         waitForAll_ ? FollowMatches() : CutTitle(services_.windows.WindowTitle(TargetHandle));

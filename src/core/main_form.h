@@ -110,6 +110,11 @@ class TMainForm : public TForm {
     void PrintWindows(const std::vector<ListedWindow>& windows);
     void WritePrinted(const std::string& lines);
     void EndWait(int exitCode);
+    // --until present, active, inactive: the wait for a moment other than the window's end.
+    void StartMoment(const CommandRequest& request);
+    void CheckMoment();
+    bool IsMatch(WindowHandle window);
+    void PrintMoment(WindowHandle window);
 
     Services& services_;
     TApplication& application_;
@@ -121,9 +126,13 @@ class TMainForm : public TForm {
     bool waitFromOptions_ = false;
     // How the field's title finds its window: the whole title, unless options say otherwise.
     WindowCriteria criteria_;
-    bool waitForAll_ = false;         // --all: until no window matches any more
-    bool printWindows_ = false;       // --print: each window waited for, once
-    std::set<WindowHandle> printed_;  // the windows printed that the wait still follows
+    bool waitForAll_ = false;  // --all: until no window matches any more
+    WaitUntil until_ = WaitUntil::Gone;
+    OutputFormat format_ = OutputFormat::Tsv;
+    bool everMatched_ = false;            // --until active: a window matched meanwhile
+    WindowHandle lastActive_ = NoWindow;  // --until inactive: the match that had the focus
+    bool printWindows_ = false;           // --print: each window waited for, once
+    std::set<WindowHandle> printed_;      // the windows printed that the wait still follows
     // A --print line could not be written: the wait goes on, but its end is no success.
     bool printLost_ = false;
     // Limits of a batch start's options, in the clock's milliseconds.

@@ -57,7 +57,8 @@ void TMainForm::ListWindows(const WindowCriteria& criteria) {
             "\n");
     const std::vector<ListedWindow> windows = Matches(criteria);
     std::string lines;
-    for (const ListedWindow& window : windows) lines += WindowLine(services_.windows, window);
+    for (const ListedWindow& window : windows)
+        lines += WindowLine(services_.windows, window, format_);
     if (!lines.empty() && !services_.console.WriteOut(lines)) {
         services_.console.WriteError("dunmoral: cannot write the list to standard output\n");
         PostQuit(ExitUnusable);
@@ -100,7 +101,8 @@ void TMainForm::PrintWindows(const std::vector<ListedWindow>& windows) {
     std::set<WindowHandle> following;
     std::string lines;
     for (const ListedWindow& window : windows) {
-        if (!printed_.contains(window.handle)) lines += WindowLine(services_.windows, window);
+        if (!printed_.contains(window.handle))
+            lines += WindowLine(services_.windows, window, format_);
         following.insert(window.handle);
     }
     printed_ = std::move(following);

@@ -15,9 +15,11 @@ namespace {
 // Seconds are capped far beyond any wait a script means, so that no sum of times overflows.
 constexpr int MaxSecondsDigits = 9;
 
+// A dash followed by a space begins no option: such an argument is a title ("- Mousepad").
 bool IsOptionLike(const std::string& argument, bool windowsForms) {
     if (argument.empty()) return false;
-    return argument[0] == '-' || (windowsForms && argument[0] == '/');
+    if (argument[0] == '-') return argument.size() < 2 || argument[1] != ' ';
+    return windowsForms && argument[0] == '/';
 }
 
 CommandRequest Fault(std::string fault) {
@@ -66,18 +68,27 @@ std::string ReadTimeout(CommandRequest& request, const std::string& value) {
     return request.options.timeoutMilliseconds ? "" : SecondsFault(value);
 }
 
+// A value from a table of names, or the fault naming them all ("a, b or c, not 'x'").
+template <class Value, std::size_t Count>
+std::string ReadName(const std::pair<const char*, Value> (&names)[Count], const std::string& value,
+                     Value& into) {
+    std::string all;
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (value == names[i].first) {
+            into = names[i].second;
+            return "";
+        }
+        all += (i == 0 ? "" : i + 1 == Count ? " or " : ", ") + std::string(names[i].first);
+    }
+    return all + ", not '" + value + "'";
+}
+
 std::string ReadMatchMode(CommandRequest& request, const std::string& value) {
     static const std::pair<const char*, MatchMode> modes[] = {{"exact", MatchMode::Exact},
                                                               {"prefix", MatchMode::Prefix},
                                                               {"substring", MatchMode::Substring},
                                                               {"regex", MatchMode::Regex}};
-    for (const auto& [name, mode] : modes) {
-        if (value == name) {
-            request.criteria.mode = mode;
-            return "";
-        }
-    }
-    return "exact, prefix, substring or regex, not '" + value + "'";
+    return ReadName(modes, value, request.criteria.mode);
 }
 
 std::string ReadClass(CommandRequest& request, const std::string& value) {
@@ -89,6 +100,20 @@ std::string ReadClass(CommandRequest& request, const std::string& value) {
 std::string ReadProcessId(CommandRequest& request, const std::string& value) {
     request.criteria.processId = ParseProcessId(value);
     return request.criteria.processId ? "" : "a process id (a number from 1), not '" + value + "'";
+}
+
+std::string ReadUntil(CommandRequest& request, const std::string& value) {
+    static const std::pair<const char*, WaitUntil> states[] = {{"gone", WaitUntil::Gone},
+                                                               {"present", WaitUntil::Present},
+                                                               {"active", WaitUntil::Active},
+                                                               {"inactive", WaitUntil::Inactive}};
+    return ReadName(states, value, request.options.until);
+}
+
+std::string ReadFormat(CommandRequest& request, const std::string& value) {
+    static const std::pair<const char*, OutputFormat> formats[] = {{"tsv", OutputFormat::Tsv},
+                                                                   {"json", OutputFormat::Json}};
+    return ReadName(formats, value, request.format);
 }
 
 // The names are the platform's: the start-up checks them against what the platform has.
@@ -109,6 +134,8 @@ constexpr OptionSpec Options[] = {
     {"", "--list", nullptr, [](CommandRequest& r) { r.request = Request::List; }},
     {"", "--print", nullptr, [](CommandRequest& r) { r.options.print = true; }},
     {"", "--backend", &ReadWindowSystem, nullptr},
+    {"", "--until", &ReadUntil, nullptr},
+    {"", "--format", &ReadFormat, nullptr},
 };
 
 const OptionSpec* FindOption(const std::string& name, bool windowsForms) {
@@ -139,8 +166,15 @@ std::string CheckRequest(const CommandRequest& request) {
     const WindowCriteria& criteria = request.criteria;
     const WaitOptions& options = request.options;
     if (request.request == Request::List &&
-        (options.appearMilliseconds || options.timeoutMilliseconds || options.all || options.print))
-        return "--list waits for nothing: it takes no --appear, --timeout, --all or --print";
+        (options.appearMilliseconds || options.timeoutMilliseconds || options.all ||
+         options.print || options.until != WaitUntil::Gone))
+        return "--list waits for nothing: it takes no --appear, --timeout, --all, --print or "
+               "--until";
+    if (options.until != WaitUntil::Gone && options.appearMilliseconds)
+        return "--until present, active and inactive look for the window themselves: they take "
+               "no --appear (--timeout bounds them)";
+    if (request.format != OutputFormat::Tsv && request.request != Request::List && !options.print)
+        return "--format is how --list and --print write: it needs one of them";
     if (criteria.mode == MatchMode::Regex && !criteria.title.empty()) {
         const auto pattern = TitlePattern::Compile(criteria.title, !criteria.caseSensitive);
         if (const auto* reason = std::get_if<std::string>(&pattern))
@@ -276,6 +310,14 @@ std::string UsageText(bool windowsForms, const std::vector<std::string>& windowS
         "                          dunmoral --list -m substring Mousepad\n"
         "      --print             print the window(s) waited for, as --list does\n"
         "                          dunmoral --print -m prefix \"notes.txt\"\n"
+        "      --until STATE       the moment to wait for: gone (the default), present (a\n"
+        "                          window matches), active (a matching window is the active\n"
+        "                          one), inactive (none of them is); the last three show no\n"
+        "                          window and take --timeout rather than --appear\n"
+        "                          dunmoral --until present --timeout 10 -m substring notes.txt\n"
+        "      --format FORMAT     how --list and --print write a window: tsv (the default)\n"
+        "                          or json (one object a line: id, pid, class, title)\n"
+        "                          dunmoral --list --format json\n"
         "      --help              show this text\n"
         "      --version           show the program's version\n";
     if (!windowSystems.empty()) {
@@ -291,7 +333,8 @@ std::string UsageText(bool windowsForms, const std::vector<std::string>& windowS
     if (windowsForms)
         usage +=
             "  The Windows forms /appear:SECONDS, /timeout:SECONDS, /match:MODE, /case-sensitive,\n"
-            "  /class:NAME, /pid:N, /all, /list, /print and /? work as well.\n";
+            "  /class:NAME, /pid:N, /all, /list, /print, /until:STATE, /format:FORMAT and /?\n"
+            "  work as well.\n";
     usage +=
         "\n"
         "Exit codes:\n"
@@ -299,8 +342,10 @@ std::string UsageText(bool windowsForms, const std::vector<std::string>& windowS
         "  1  the command line or the display is unusable, or the session cannot tell a\n"
         "     criterion (a process id where windows carry none), or the window was not\n"
         "     found where only some of the session's windows can be seen (XWayland)\n"
-        "  2  the window did not appear within --appear (or before --timeout); --list: none\n"
-        "  3  the window was still open when --timeout ran out\n"
+        "  2  the window did not appear within --appear (or before --timeout); --list: none;\n"
+        "     --until present or active: no window matched in time\n"
+        "  3  the window was still open when --timeout ran out; --until active: a window\n"
+        "     matched but did not become active; --until inactive: one was still active\n"
         "  4  the user cancelled a wait that options asked for (Cancel or closing the window)\n";
     return usage;
 }

@@ -25,11 +25,23 @@ struct WindowCriteria {
     std::optional<std::uint32_t> processId;
 };
 
+// The moment a wait waits for.
+enum class WaitUntil {
+    Gone,      // the window has closed or its title has emptied (the wait without options)
+    Present,   // a window matches
+    Active,    // a matching window is the active (foreground) one
+    Inactive,  // no matching window is the active one
+};
+
+// How --list and --print write a window: a tab-separated line, or one JSON object a line.
+enum class OutputFormat { Tsv, Json };
+
 struct WaitOptions {
     std::optional<std::int64_t> appearMilliseconds;   // look for the window this long
     std::optional<std::int64_t> timeoutMilliseconds;  // stop waiting this long after the start
     bool all = false;                                 // wait until no window matches any more
     bool print = false;                               // print the windows waited for
+    WaitUntil until = WaitUntil::Gone;
 };
 
 enum class Request {
@@ -47,6 +59,7 @@ struct CommandRequest {
     WaitOptions options;
     bool optionsGiven = false;  // at least one option came before the title
     std::string windowSystem;   // --backend: the window system to use, else the platform's choice
+    OutputFormat format = OutputFormat::Tsv;
     std::string fault;
 };
 

@@ -58,6 +58,11 @@ class WindowSystem {
     // While on, also asks for a check when a top-level window appears, is renamed or goes away
     // (the wait for a window that is not there yet, or for every window that matches).
     virtual void WatchNewWindows(bool /*on*/) {}
+    // False where the session never tells which window is active (the ext window list).
+    virtual bool KnowsForeground() const { return true; }
+    // While on, also asks for a check when the active window changes (the wait for a window to
+    // become active or to lose the focus). Without events, the tick alone works.
+    virtual void WatchForeground(bool /*on*/) {}
 };
 
 // How the process was started.

@@ -118,7 +118,9 @@ class TTimer {
     ControlPeer* peer_ = nullptr;
 };
 
-enum class WindowState { Normal, Minimized, Maximized };
+// Hidden: no window at all, not even a taskbar entry (a wait for a moment other than the end,
+// which a window of ours would disturb: it could take the very focus that is waited for).
+enum class WindowState { Normal, Minimized, Maximized, Hidden };
 
 // The form: its caption is the control's text.
 class TForm : public TControl {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "json_text.h"
 #include "unicode_case.h"
 #include "utf8_text.h"
 
@@ -108,15 +109,25 @@ WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher) {
     return NoWindow;
 }
 
-std::string WindowLine(WindowSystem& windows, const ListedWindow& window) {
+std::string WindowLine(WindowSystem& windows, const ListedWindow& window, OutputFormat format) {
     char id[16];
     std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(window.handle));
     const std::optional<std::uint32_t> process = windows.WindowProcess(window.handle);
     const std::vector<std::string> classes = windows.WindowClasses(window.handle);
-    std::string line = std::string(id) + "\t" + (process ? std::to_string(*process) : "-") + "\t";
     // X11 gives two names (instance and class): the class, the more general, is shown.
-    line += LineField(classes.empty() ? "" : classes.back()) + "\t";
-    return line + LineField(CutTitle(window.title)) + "\n";
+    const std::string className = classes.empty() ? "" : classes.back();
+    const std::string title = CutTitle(window.title);
+    if (format == OutputFormat::Json) {
+        std::string object = "{\"id\":\"" + std::string(id) +
+                             "\",\"pid\":" + (process ? std::to_string(*process) : "null") +
+                             ",\"class\":" + JsonString(className) +
+                             ",\"title\":" + JsonString(title);
+        if (const std::string name = windows.Name(); !name.empty())
+            object += ",\"window_system\":" + JsonString(name);
+        return object + "}\n";
+    }
+    return std::string(id) + "\t" + (process ? std::to_string(*process) : "-") + "\t" +
+           LineField(className) + "\t" + LineField(title) + "\n";
 }
 
 WindowHandle zusatz::FindWindowByTitle(WindowSystem& windows, const std::string& Title) {

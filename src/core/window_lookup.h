@@ -47,9 +47,13 @@ std::vector<ListedWindow> FindWindows(WindowSystem& windows, const WindowMatcher
 // hidden ones), would end a wait at once as if it had closed.
 WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher);
 
-// A window as --list and --print show it: id in hex, process id or "-", class, title,
-// separated by tabs, as valid UTF-8 without control characters; ends with a line feed.
-std::string WindowLine(WindowSystem& windows, const ListedWindow& window);
+// A window as --list and --print show it, ending with a line feed. Tsv: id in hex, process id or
+// "-", class, title, separated by tabs, as valid UTF-8 without control characters. Json: one
+// object with "id" (in hex, as text), "pid" (a number or null), "class", "title" and, where the
+// platform has several window systems, "window_system"; every title survives but for bytes that
+// are not UTF-8.
+std::string WindowLine(WindowSystem& windows, const ListedWindow& window,
+                       OutputFormat format = OutputFormat::Tsv);
 
 namespace zusatz {
 // The top-level window that bears Title, or 0: the first listed, never one of the program's

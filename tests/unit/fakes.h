@@ -62,6 +62,8 @@ class FakeWindowSystem : public WindowSystem {
     WindowHandle ForegroundWindow() override { return foreground_; }
     void Watch(WindowHandle window) override { watches.push_back(window); }
     void WatchNewWindows(bool on) override { watchingNewWindows = on; }
+    bool KnowsForeground() const override { return knowsForeground; }
+    void WatchForeground(bool on) override { watchingForeground = on; }
 
     std::size_t lookups = 0;  // the lists asked for
     std::size_t nothingFound = 0;
@@ -73,6 +75,8 @@ class FakeWindowSystem : public WindowSystem {
     std::string name;
     std::vector<WindowHandle> watches;  // every window watched, NoWindow for an ended watch
     bool watchingNewWindows = false;
+    bool knowsForeground = true;
+    bool watchingForeground = false;
     // When set, every window closes as this many lookups have been answered (0: before any).
     std::optional<std::size_t> closeAfterLookups;
 

@@ -89,6 +89,28 @@ TEST(MainForm, ListPrintsTheMatchingWindowsAndNeedsNoWindowOfItsOwn) {
     }
 }
 
+TEST(MainForm, ListAndPrintInJsonKeepEveryTitle) {
+    Harness h;
+    h.fake.windows.name = "x11";
+    const WindowHandle editor = h.fake.windows.Open("Tab\there \"quoted\"");
+    h.fake.windows.classes[editor] = {"mousepad", "Mousepad"};
+    h.fake.windows.processes[editor] = 7;
+    h.fake.windows.Open("Terminal");
+    h.Start(Args{"dunmoral", "--list", "--format", "json"});
+    EXPECT_EQ(h.fake.console.out,
+              "{\"id\":\"0x00000100\",\"pid\":7,\"class\":\"Mousepad\",\"title\":\"Tab\\there "
+              "\\\"quoted\\\"\",\"window_system\":\"x11\"}\n"
+              "{\"id\":\"0x00000101\",\"pid\":null,\"class\":\"\",\"title\":\"Terminal\","
+              "\"window_system\":\"x11\"}\n");
+
+    Harness printing;
+    printing.fake.windows.Open("notes");
+    printing.Start(Args{"dunmoral", "--print", "--format", "json", "notes"});
+    EXPECT_EQ(printing.fake.console.out,
+              "{\"id\":\"0x00000100\",\"pid\":null,\"class\":\"\",\"title\":\"notes\"}\n")
+        << "no window system named where the platform has one only";
+}
+
 TEST(MainForm, ListSaysWhichWindowSystemSawTheWindows) {
     struct Case {
         std::string name;

@@ -230,7 +230,24 @@ TEST(Options, FaultsNameWhatIsWrong) {
         {{"-m", "prefix"}, false, "no window title given"},
         {{"--list", "--all", "T"},
          false,
-         "--list waits for nothing: it takes no --appear, --timeout, --all or --print"},
+         "--list waits for nothing: it takes no --appear, --timeout, --all, --print or --until"},
+        {{"--list", "--until", "present"},
+         false,
+         "--list waits for nothing: it takes no --appear, --timeout, --all, --print or --until"},
+        {{"--until", "open", "T"},
+         false,
+         "option '--until' needs gone, present, active or inactive, not 'open'"},
+        {{"/until:Present", "T"},
+         true,
+         "option '/until' needs gone, present, active or inactive, not 'Present'"},
+        {{"--until", "present", "--appear", "5", "T"},
+         false,
+         "--until present, active and inactive look for the window themselves: they take no "
+         "--appear (--timeout bounds them)"},
+        {{"--format", "xml", "--list"}, false, "option '--format' needs tsv or json, not 'xml'"},
+        {{"--format", "json", "T"},
+         false,
+         "--format is how --list and --print write: it needs one of them"},
         {{"/pid:x"}, true, "option '/pid' needs a process id (a number from 1), not 'x'"},
         {{"/class:"}, true, "option '/class' needs a class name, not an empty one"},
         {{"/pid:x", "T"}, true, "option '/pid' needs a process id (a number from 1), not 'x'"},
@@ -245,6 +262,48 @@ TEST(Options, FaultsNameWhatIsWrong) {
         EXPECT_EQ(request.request, Request::Fault);
         EXPECT_EQ(request.fault, c.fault);
     }
+}
+
+TEST(Options, UntilAndFormat) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool windowsForms;
+        WaitUntil until;
+        OutputFormat format;
+    };
+    const Case cases[] = {
+        {{"T"}, false, WaitUntil::Gone, OutputFormat::Tsv},
+        {{"--until", "gone", "T"}, false, WaitUntil::Gone, OutputFormat::Tsv},
+        {{"--until=present", "--timeout", "10", "T"}, false, WaitUntil::Present, OutputFormat::Tsv},
+        {{"--until", "active", "--class", "x"}, false, WaitUntil::Active, OutputFormat::Tsv},
+        {{"/until:inactive", "/print", "/format:json", "T"},
+         true,
+         WaitUntil::Inactive,
+         OutputFormat::Json},
+        {{"--list", "--format", "json"}, false, WaitUntil::Gone, OutputFormat::Json},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandRequest request = ReadRequest(c.arguments, c.windowsForms);
+        ASSERT_NE(request.request, Request::Fault) << request.fault;
+        EXPECT_EQ(request.options.until, c.until);
+        EXPECT_EQ(request.format, c.format);
+    }
+}
+
+// Every argument that begins with a dash is an option until "--", but for one that a dash and
+// a space begin: no option is written so, it is a title ("- Mousepad").
+TEST(Options, ADashAndASpaceBeginATitle) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-m", "substring", "- mousepad"},
+          std::vector<std::string>{"-m", "substring", "--", "- mousepad"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const CommandRequest request = ReadRequest(arguments, false);
+        EXPECT_EQ(request.request, Request::Wait) << request.fault;
+        EXPECT_EQ(request.criteria.title, "- mousepad");
+    }
+    EXPECT_EQ(ReadRequest({"- Mousepad"}, false).criteria.title, "- Mousepad");
+    EXPECT_EQ(ReadRequest({"-x", "T"}, false).fault, "unknown option '-x'");
 }
 
 TEST(Options, Seconds) {

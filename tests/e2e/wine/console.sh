@@ -50,7 +50,8 @@ run_redirected --help
 ended_with --help 0
 cp "$work/out" "$work/help"
 [ "$(head -n 1 "$work/help")" = "Usage: dunmoral TITLE" ] || fail "--help begins: $(head -n 1 "$work/help")"
-grep -qxF "  /class:NAME, /pid:N, /all, /list, /print and /? work as well." "$work/help" ||
+grep -qxF "  /class:NAME, /pid:N, /all, /list, /print, /until:STATE, /format:FORMAT and /?" \
+    "$work/help" ||
     fail "--help lacks the Windows forms"
 [ "$(tail -n 1 "$work/help")" = \
     "  4  the user cancelled a wait that options asked for (Cancel or closing the window)" ] &&
