@@ -68,6 +68,11 @@ void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
         x11.markOwn = [service = x11_](WindowHandle window) { service->MarkOwn(window); };
         x11.reinstallErrorHandlers = &InstallX11ErrorHandlers;
     }
+    // A wait for a moment other than the window's end shows nothing: no toolkit.
+    if (form.State() == WindowState::Hidden) {
+        RunWaitLoop(application, form, windows_);
+        return;
+    }
     // Only an X11 session: in a Wayland one, X11 is the lookup's and not the taskbar's.
     const bool x11Session = x11_ && static_cast<LinuxWindowSystem*>(x11_) == &windows_;
     if (x11Session && form.State() == WindowState::Minimized &&

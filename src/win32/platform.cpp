@@ -32,6 +32,43 @@ void ApplyStartupShowRequest(TMainForm& form) {
     }
 }
 
+// The form's timer as a thread timer, for a wait that has no window to own one. The timer's
+// callback has no context of its own; the program has one such wait.
+class ThreadTimer {
+  public:
+    explicit ThreadTimer(TApplication& application, TMainForm& form)
+        : application_(application), form_(form) {
+        current = this;
+        peer_.onEnabled = [this](bool running) { SetRunning(running); };
+        form_.Timer.AttachPeer(&peer_);
+        SetRunning(form_.Timer.Enabled());
+    }
+    ~ThreadTimer() {
+        SetRunning(false);
+        form_.Timer.AttachPeer(nullptr);
+        current = nullptr;
+    }
+    ThreadTimer(const ThreadTimer&) = delete;
+    ThreadTimer& operator=(const ThreadTimer&) = delete;
+
+  private:
+    void SetRunning(bool running) {
+        if (id_) KillTimer(nullptr, id_);
+        id_ =
+            running ? SetTimer(nullptr, 0, static_cast<UINT>(form_.Timer.Interval()), &OnTick) : 0;
+    }
+    static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
+        if (current)
+            current->application_.Dispatch([form = &current->form_] { form->Timer.Tick(); });
+    }
+
+    static inline ThreadTimer* current = nullptr;
+    TApplication& application_;
+    TMainForm& form_;
+    FunctionPeer peer_;
+    UINT_PTR id_ = 0;
+};
+
 }  // namespace
 
 brenutil::LocaleFacts Win32Platform::RefreshLocale() {
@@ -44,6 +81,16 @@ PlatformFacts Win32Facts() {
 
 // The controls come to life only here, once start-up has decided that there is a window.
 void Win32Platform::Run(TApplication& application, TMainForm& form) {
+    const auto checkNow = [&application, &form] {
+        application.Dispatch([&form] { form.AwaitedWindowChanged(); });
+    };
+    // A wait for a moment other than the window's end shows nothing: a window of ours could
+    // take the very focus that is waited for.
+    if (form.State() == WindowState::Hidden) {
+        const ThreadTimer ticks(application, form);
+        RunMessageLoop(nullptr, windows_.CurrentWatch(), checkNow);
+        return;
+    }
     // The manifest asks for common controls 6; the library must be loaded for that to hold.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -51,9 +98,7 @@ void Win32Platform::Run(TApplication& application, TMainForm& form) {
     window_ = std::make_unique<MainWindow>(application, form, desktop_);
     desktop_.SetMainWindow(window_->Handle());
     window_->Show();
-    RunMessageLoop(window_->Handle(), windows_.CurrentWatch(), [&application, &form] {
-        application.Dispatch([&form] { form.AwaitedWindowChanged(); });
-    });
+    RunMessageLoop(window_->Handle(), windows_.CurrentWatch(), checkNow);
 }
 
 }  // namespace dunmoral::win32

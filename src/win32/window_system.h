@@ -26,6 +26,7 @@ class Win32WindowSystem : public WindowSystem {
     WindowHandle ForegroundWindow() override;
     void Watch(WindowHandle window) override;
     void WatchNewWindows(bool on) override { watch_.WatchNewWindows(on); }
+    void WatchForeground(bool on) override { watch_.WatchForeground(on); }
     // The watch of the awaited window, which the message loop serves.
     WindowWatch& CurrentWatch() { return watch_; }
 

@@ -32,6 +32,7 @@ void Hook(std::span<HWINEVENTHOOK> hooks, std::initializer_list<DWORD> events, D
 WindowWatch::~WindowWatch() {
     Stop();
     Unhook(newWindowHooks_);
+    Unhook(foregroundHooks_);
     if (activeWatch == this) activeWatch = nullptr;
 }
 
@@ -65,8 +66,14 @@ void WindowWatch::WatchNewWindows(bool on) {
              0, &WindowWatch::OnEvent);
 }
 
+void WindowWatch::WatchForeground(bool on) {
+    Unhook(foregroundHooks_);
+    activeWatch = this;
+    if (on) Hook(foregroundHooks_, {EVENT_SYSTEM_FOREGROUND}, 0, 0, &WindowWatch::OnEvent);
+}
+
 bool WindowWatch::TakeChange() {
-    const bool watching = window_ != nullptr || WatchingAllWindows();
+    const bool watching = window_ != nullptr || WatchingAllWindows() || foregroundHooks_[0];
     return std::exchange(changed_, false) && watching;
 }
 
@@ -86,6 +93,10 @@ void CALLBACK WindowWatch::OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG
     // counts, any top-level window may be one looked for. A destroyed window has no parent left
     // to ask: any window's end is looked at.
     if (!activeWatch || object != OBJID_WINDOW || child != CHILDID_SELF) return;
+    if (event == EVENT_SYSTEM_FOREGROUND) {
+        activeWatch->changed_ = true;
+        return;
+    }
     const bool anyWindow =
         activeWatch->WatchingAllWindows() &&
         (event == EVENT_OBJECT_DESTROY || GetAncestor(window, GA_ROOT) == window);

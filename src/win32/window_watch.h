@@ -24,6 +24,8 @@ class WindowWatch {
     // While on, a window of another program that is shown, renamed or destroyed counts as a
     // change too.
     void WatchNewWindows(bool on);
+    // While on, another window becoming the foreground one counts as a change too.
+    void WatchForeground(bool on);
     // True when the window may have ended or changed its title since the last call. The hook's
     // events arrive while the thread retrieves messages.
     bool TakeChange();
@@ -40,6 +42,7 @@ class WindowWatch {
     HWND window_ = nullptr;
     std::array<HWINEVENTHOOK, 2> hooks_{};
     std::array<HWINEVENTHOOK, 3> newWindowHooks_{};
+    std::array<HWINEVENTHOOK, 1> foregroundHooks_{};
     ScopedKernelHandle process_;
     bool changed_ = false;
 };

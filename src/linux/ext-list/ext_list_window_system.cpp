@@ -34,6 +34,8 @@ class ExtWindowList final : public WindowListProtocol {
     void Synchronise() override { connection_->Synchronise(); }
     // The protocol names no process.
     bool KnowsProcesses() const override { return false; }
+    // Nor which window is active.
+    bool KnowsActive() const override { return false; }
 
   private:
     struct Toplevel;

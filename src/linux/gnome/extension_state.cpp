@@ -14,13 +14,18 @@ constexpr char Lead[] = "GNOME Shell shows its windows only to its extensions";
 // The Shell's extension states (misc/extensionUtils.js), as it serialises them.
 constexpr double Active = 1, Inactive = 2, Failed = 3, OutOfDate = 4, Initialized = 6;
 
+// The leading number of "48.7"; none for anything else, or for more than four digits (no Shell
+// is numbered so, and the sum stays far from overflowing).
 std::optional<int> ShellMajor(std::string_view version) {
+    constexpr std::size_t MaxDigits = 4;
     int major = 0;
     std::size_t digits = 0;
     for (; digits < version.size() && std::isdigit(static_cast<unsigned char>(version[digits]));
-         ++digits)
+         ++digits) {
+        if (digits == MaxDigits) return std::nullopt;
         major = major * 10 + (version[digits] - '0');
-    if (digits == 0 || digits > 4) return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
     return major;
 }
 

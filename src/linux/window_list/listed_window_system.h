@@ -31,6 +31,8 @@ class ListedWindowSystem final : public LinuxWindowSystem {
     std::string Name() const override { return name_; }
     void Watch(WindowHandle window) override { list_->Watch(window); }
     void WatchNewWindows(bool on) override { list_->WatchNewWindows(on); }
+    bool KnowsForeground() const override { return protocol_->KnowsActive(); }
+    void WatchForeground(bool on) override { list_->WatchForeground(on); }
     int EventFd() const override { return protocol_->EventFd(); }
     bool TakeWatchEvents() override;
 

@@ -50,14 +50,20 @@ void WindowList::ReportTitle(const std::string& key, const std::string& title) {
 
 void WindowList::ReportActive(const std::string& key) {
     const ReportedWindow* window = key.empty() ? nullptr : FindKey(key);
-    active_ = window ? window->handle : NoWindow;
+    const WindowHandle active = window ? window->handle : NoWindow;
+    if (active == active_) return;
+    active_ = active;
+    changed_ = changed_ || watchingForeground_;
 }
 
 void WindowList::ReportClosed(const std::string& key) {
     const ReportedWindow* window = FindKey(key);
     if (!window) return;
     NoteChange(window->handle);
-    if (window->handle == active_) active_ = NoWindow;
+    if (window->handle == active_) {
+        active_ = NoWindow;
+        changed_ = changed_ || watchingForeground_;
+    }
     windows_.erase(windows_.begin() + (window - windows_.data()));
 }
 
@@ -68,7 +74,8 @@ void WindowList::Watch(WindowHandle window) {
 }
 
 bool WindowList::TakeChange() {
-    return std::exchange(changed_, false) && (watched_ != NoWindow || watchingNewWindows_);
+    return std::exchange(changed_, false) &&
+           (watched_ != NoWindow || watchingNewWindows_ || watchingForeground_);
 }
 
 }  // namespace dunmoral::linux_platform

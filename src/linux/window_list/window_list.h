@@ -42,6 +42,8 @@ class WindowList {
     void Watch(WindowHandle window);
     // While on, a window that appears, is renamed or ends counts as a change too.
     void WatchNewWindows(bool on) { watchingNewWindows_ = on; }
+    // While on, a change of the active window counts as a change too.
+    void WatchForeground(bool on) { watchingForeground_ = on; }
     // True once, when a watched change has been reported since the last call.
     bool TakeChange();
 
@@ -54,6 +56,7 @@ class WindowList {
     WindowHandle active_ = NoWindow;
     WindowHandle watched_ = NoWindow;
     bool watchingNewWindows_ = false;
+    bool watchingForeground_ = false;
     bool changed_ = false;
 };
 
@@ -68,6 +71,8 @@ class WindowListProtocol {
     // Returns once everything the compositor had said when it was called has been reported.
     virtual void Synchronise() = 0;
     virtual bool KnowsProcesses() const = 0;
+    // Whether the compositor tells which window is active.
+    virtual bool KnowsActive() const { return true; }
 };
 
 }  // namespace dunmoral::linux_platform

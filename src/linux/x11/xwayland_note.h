@@ -40,6 +40,7 @@ class XWaylandNote final : public LinuxWindowSystem {
     int EventFd() const override { return x11_.EventFd(); }
     bool TakeWatchEvents() override { return x11_.TakeWatchEvents(); }
     bool HasQueuedEvents() override { return x11_.HasQueuedEvents(); }
+    void WatchForeground(bool on) override { x11_.WatchForeground(on); }
 
   private:
     LinuxWindowSystem& x11_;
