@@ -10,6 +10,7 @@ start_gnome
 
 batch_wait_steps
 real_client_steps
+until_steps
 
 step "--list names the window's process and class"
 start_target listed "Listed $UNIQUE"

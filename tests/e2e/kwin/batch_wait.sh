@@ -7,6 +7,7 @@ start_kwin
 
 batch_wait_steps
 real_client_steps
+until_steps
 
 step "--appear: a window takes the title later"
 start_target late "Early $UNIQUE" "Late $UNIQUE"

@@ -95,6 +95,39 @@ real_client_steps() {
     expect_exit "$DUNMORAL_PID" 5 0
 }
 
+# until_steps: the waits for a moment other than the end, under any compositor that gives a new
+# window the focus: a window that is there or comes, one that becomes active, one that loses the
+# focus; none of them shows a window of the program's own.
+until_steps() {
+    step "--until present: at once when the window is there, else when it comes; 2 in time"
+    start_target here "Here $UNIQUE"
+    local code=0
+    as_user "$WORK/bin/dunmoral" --until present "Here $UNIQUE" >"$WORK/until.log" 2>&1 || code=$?
+    [ "$code" -eq 0 ] || fail "--until present of a window there: $code $(cat "$WORK/until.log")"
+    start_dunmoral --until present --timeout 30 "Later $UNIQUE"
+    start_target later "Later $UNIQUE"
+    expect_exit "$DUNMORAL_PID" 10 0
+    code=0
+    as_user "$WORK/bin/dunmoral" --until present --timeout 0.3 "Never $UNIQUE" >/dev/null 2>&1 ||
+        code=$?
+    [ "$code" -eq 2 ] || fail "--until present of no window ended with $code"
+
+    step "--until active: when a matching window becomes the active one"
+    start_dunmoral --until active --timeout 30 "Focused $UNIQUE"
+    start_target focused "Focused $UNIQUE"  # the compositor gives a new window the focus
+    expect_exit "$DUNMORAL_PID" 10 0
+
+    step "--until inactive: when it is no longer the active one"
+    wait_until 10 "the window is active" eval "[ \"\$(probe foreground)\" = 'Focused $UNIQUE' ]"
+    start_dunmoral --until inactive --timeout 30 "Focused $UNIQUE"
+    sleep 0.3  # were it taken for inactive, the wait would have ended by now
+    running "$DUNMORAL_PID" || fail "--until inactive ended while the window is active"
+    has_window "waiting for Focused $UNIQUE" && fail "a wait for a moment showed a window"
+    start_target other "Other $UNIQUE"
+    expect_exit "$DUNMORAL_PID" 10 0
+    kill -TERM "$here_PID" "$later_PID" "$focused_PID" "$other_PID"
+}
+
 # title_reads LOOKUP EXPECTED: the window found by LOOKUP has the title EXPECTED as read.
 title_reads() { [ "$(probe title "$1")" = "$2" ]; }
 

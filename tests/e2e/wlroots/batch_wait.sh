@@ -18,6 +18,7 @@ start_sway
 
 batch_wait_steps
 real_client_steps
+until_steps
 
 step "no platform of the toolkit can start: the wait goes on without a window"
 start_target nowindow "No window wait $UNIQUE"
