@@ -52,6 +52,7 @@ struct OptionSpec {
     const char* longName;                  // "--name"; the Windows form is "/name"
     ValueReader readValue;                 // null for a switch that takes no value
     void (*set)(CommandRequest& request);  // a switch's effect
+    const char* summary;                   // a line for the shells' completions
 };
 
 std::string SecondsFault(const std::string& value) {
@@ -83,12 +84,19 @@ std::string ReadName(const std::pair<const char*, Value> (&names)[Count], const 
     return all + ", not '" + value + "'";
 }
 
+constexpr std::pair<const char*, MatchMode> MatchModes[] = {{"exact", MatchMode::Exact},
+                                                            {"prefix", MatchMode::Prefix},
+                                                            {"substring", MatchMode::Substring},
+                                                            {"regex", MatchMode::Regex}};
+constexpr std::pair<const char*, WaitUntil> UntilStates[] = {{"gone", WaitUntil::Gone},
+                                                             {"present", WaitUntil::Present},
+                                                             {"active", WaitUntil::Active},
+                                                             {"inactive", WaitUntil::Inactive}};
+constexpr std::pair<const char*, OutputFormat> Formats[] = {{"tsv", OutputFormat::Tsv},
+                                                            {"json", OutputFormat::Json}};
+
 std::string ReadMatchMode(CommandRequest& request, const std::string& value) {
-    static const std::pair<const char*, MatchMode> modes[] = {{"exact", MatchMode::Exact},
-                                                              {"prefix", MatchMode::Prefix},
-                                                              {"substring", MatchMode::Substring},
-                                                              {"regex", MatchMode::Regex}};
-    return ReadName(modes, value, request.criteria.mode);
+    return ReadName(MatchModes, value, request.criteria.mode);
 }
 
 std::string ReadClass(CommandRequest& request, const std::string& value) {
@@ -103,17 +111,11 @@ std::string ReadProcessId(CommandRequest& request, const std::string& value) {
 }
 
 std::string ReadUntil(CommandRequest& request, const std::string& value) {
-    static const std::pair<const char*, WaitUntil> states[] = {{"gone", WaitUntil::Gone},
-                                                               {"present", WaitUntil::Present},
-                                                               {"active", WaitUntil::Active},
-                                                               {"inactive", WaitUntil::Inactive}};
-    return ReadName(states, value, request.options.until);
+    return ReadName(UntilStates, value, request.options.until);
 }
 
 std::string ReadFormat(CommandRequest& request, const std::string& value) {
-    static const std::pair<const char*, OutputFormat> formats[] = {{"tsv", OutputFormat::Tsv},
-                                                                   {"json", OutputFormat::Json}};
-    return ReadName(formats, value, request.format);
+    return ReadName(Formats, value, request.format);
 }
 
 // The names are the platform's: the start-up checks them against what the platform has.
@@ -124,19 +126,39 @@ std::string ReadWindowSystem(CommandRequest& request, const std::string& value) 
 }
 
 constexpr OptionSpec Options[] = {
-    {"-a", "--appear", &ReadAppear, nullptr},
-    {"-t", "--timeout", &ReadTimeout, nullptr},
-    {"-m", "--match", &ReadMatchMode, nullptr},
-    {"", "--case-sensitive", nullptr, [](CommandRequest& r) { r.criteria.caseSensitive = true; }},
-    {"", "--class", &ReadClass, nullptr},
-    {"", "--pid", &ReadProcessId, nullptr},
-    {"", "--all", nullptr, [](CommandRequest& r) { r.options.all = true; }},
-    {"", "--list", nullptr, [](CommandRequest& r) { r.request = Request::List; }},
-    {"", "--print", nullptr, [](CommandRequest& r) { r.options.print = true; }},
-    {"", "--backend", &ReadWindowSystem, nullptr},
-    {"", "--until", &ReadUntil, nullptr},
-    {"", "--format", &ReadFormat, nullptr},
+    {"-a", "--appear", &ReadAppear, nullptr, "look for the window for up to SECONDS"},
+    {"-t", "--timeout", &ReadTimeout, nullptr, "stop waiting SECONDS after the start"},
+    {"-m", "--match", &ReadMatchMode, nullptr, "how the title is compared"},
+    {"", "--case-sensitive", nullptr, [](CommandRequest& r) { r.criteria.caseSensitive = true; },
+     "letter case counts"},
+    {"", "--class", &ReadClass, nullptr, "the window's class"},
+    {"", "--pid", &ReadProcessId, nullptr, "a window of this process"},
+    {"", "--all", nullptr, [](CommandRequest& r) { r.options.all = true; },
+     "until no window matches any more"},
+    {"", "--list", nullptr, [](CommandRequest& r) { r.request = Request::List; },
+     "print the matching windows"},
+    {"", "--print", nullptr, [](CommandRequest& r) { r.options.print = true; },
+     "print the windows waited for"},
+    {"", "--backend", &ReadWindowSystem, nullptr, "the window system to see windows through"},
+    {"", "--until", &ReadUntil, nullptr, "the moment to wait for"},
+    {"", "--format", &ReadFormat, nullptr, "how --list and --print write"},
 };
+
+template <class Value, std::size_t Count>
+std::vector<std::string> Names(const std::pair<const char*, Value> (&table)[Count]) {
+    std::vector<std::string> names;
+    for (const auto& entry : table) names.emplace_back(entry.first);
+    return names;
+}
+
+std::vector<std::string> ValueNames(const OptionSpec& option,
+                                    const std::vector<std::string>& windowSystems) {
+    if (option.readValue == &ReadMatchMode) return Names(MatchModes);
+    if (option.readValue == &ReadUntil) return Names(UntilStates);
+    if (option.readValue == &ReadFormat) return Names(Formats);
+    if (option.readValue == &ReadWindowSystem) return windowSystems;
+    return {};
+}
 
 const OptionSpec* FindOption(const std::string& name, bool windowsForms) {
     // The Windows form of "--name" is "/name".
@@ -273,6 +295,18 @@ CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms) {
     const std::int32_t count = zusatz::ArgCount(commandLine);
     for (std::int32_t i = 1; i <= count; ++i) arguments.push_back(zusatz::ArgStr(commandLine, i));
     return ReadRequest(arguments, windowsForms);
+}
+
+std::vector<OptionInfo> OptionTable(const std::vector<std::string>& windowSystems) {
+    std::vector<OptionInfo> table;
+    for (const OptionSpec& option : Options) {
+        if (option.readValue == &ReadWindowSystem && windowSystems.empty()) continue;
+        table.push_back({option.shortName, option.longName, option.readValue != nullptr,
+                         ValueNames(option, windowSystems), option.summary});
+    }
+    table.push_back({"", "--help", false, {}, "show the usage"});
+    table.push_back({"", "--version", false, {}, "show the program's version"});
+    return table;
 }
 
 std::string UsageText(bool windowsForms, const std::vector<std::string>& windowSystems) {

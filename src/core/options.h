@@ -74,6 +74,17 @@ std::optional<std::int64_t> ParseSeconds(const std::string& text);
 // A process id: decimal digits only, from 1, fitting 32 bits; nullopt for anything else.
 std::optional<std::uint32_t> ParseProcessId(std::string_view text);
 
+// An option as the shells' completions offer it.
+struct OptionInfo {
+    std::string shortName;  // "-a", or empty
+    std::string longName;   // "--appear"
+    bool takesValue = false;
+    std::vector<std::string> values;  // the names its value is one of; empty: any value
+    std::string summary;
+};
+// Every option, as the program reads them; --backend with `windowSystems` where there are some.
+std::vector<OptionInfo> OptionTable(const std::vector<std::string>& windowSystems);
+
 // `windowSystems` are the names that --backend takes (none: the option is not shown).
 std::string UsageText(bool windowsForms, const std::vector<std::string>& windowSystems = {});
 std::string VersionText();

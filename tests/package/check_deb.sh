@@ -19,7 +19,9 @@ root=$workdir/root
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/dunmoral usr/share/applications/dunmoral.desktop \
     usr/share/icons/hicolor/scalable/apps/dunmoral.svg usr/share/man/man1/dunmoral.1.gz \
-    usr/share/doc/dunmoral/copyright usr/share/doc/dunmoral/changelog.gz; do
+    usr/share/doc/dunmoral/copyright usr/share/doc/dunmoral/changelog.gz \
+    usr/share/bash-completion/completions/dunmoral usr/share/zsh/vendor-completions/_dunmoral \
+    usr/share/fish/vendor_completions.d/dunmoral.fish; do
     [ -f "$root/$file" ] || fail "the package has no $file"
 done
 # The GNOME Shell extension in both forms, where the Shell looks for those of the system, each

@@ -1,0 +1,83 @@
+#include "completion.h"
+
+namespace dunmoral {
+
+namespace {
+
+constexpr char Header[] =
+    "# Completion of dunmoral's options, made from the program's own table.\n";
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
+// The names an option is written by, "-a|--appear" (bash) or "-a --appear".
+std::string Names(const OptionInfo& option, const char* separator) {
+    return option.shortName.empty() ? option.longName
+                                    : option.shortName + separator + option.longName;
+}
+
+// Single quotes around the text, a quote in it escaped the POSIX shells' way ('\'') or fish's
+// (\').
+std::string Quoted(const std::string& text, bool fish = false) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? (fish ? "\\'" : "'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string BashCompletion(const std::vector<OptionInfo>& options) {
+    std::string cases, words;
+    for (const OptionInfo& option : options) {
+        words += (words.empty() ? "" : " ") + Names(option, " ");
+        if (!option.takesValue) continue;
+        // A value of the user's own (seconds, a class, a process id) is offered nothing.
+        cases += "        " + Names(option, "|") + ") COMPREPLY=($(compgen -W " +
+                 Quoted(Joined(option.values)) + " -- \"$cur\")); return ;;\n";
+    }
+    return std::string(Header) +
+           "_dunmoral() {\n"
+           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
+           "    case $prev in\n" +
+           cases +
+           "    esac\n"
+           "    if [[ $cur == -* ]]; then\n"
+           "        COMPREPLY=($(compgen -W " +
+           Quoted(words) +
+           " -- \"$cur\"))\n"
+           "    fi\n"
+           "}\n"
+           "complete -o default -F _dunmoral dunmoral\n";
+}
+
+std::string ZshCompletion(const std::vector<OptionInfo>& options) {
+    std::string specs;
+    for (const OptionInfo& option : options) {
+        std::string value;
+        if (option.takesValue)
+            value = option.values.empty() ? ":value: " : ":value:(" + Joined(option.values) + ")";
+        const std::string spec = "[" + option.summary + "]" + value;
+        specs += "    " + Quoted(option.longName + spec) + " \\\n";
+        if (!option.shortName.empty()) specs += "    " + Quoted(option.shortName + spec) + " \\\n";
+    }
+    return "#compdef dunmoral\n" + std::string(Header) + "_arguments \\\n" + specs +
+           "    '*:window title: '\n";
+}
+
+std::string FishCompletion(const std::vector<OptionInfo>& options) {
+    std::string lines = Header;
+    for (const OptionInfo& option : options) {
+        std::string line = "complete -c dunmoral";
+        if (!option.shortName.empty()) line += " -s " + option.shortName.substr(1);
+        line += " -l " + option.longName.substr(2);
+        if (option.takesValue)
+            line += option.values.empty() ? " -r" : " -x -a " + Quoted(Joined(option.values), true);
+        lines += line + " -d " + Quoted(option.summary, true) + "\n";
+    }
+    return lines;
+}
+
+}  // namespace dunmoral
