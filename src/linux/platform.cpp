@@ -66,6 +66,7 @@ void LinuxPlatform::Run(TApplication& application, TMainForm& form) {
             service->SetIconName(window, name);
         };
         x11.markOwn = [service = x11_](WindowHandle window) { service->MarkOwn(window); };
+        x11.lookupConnection = x11_->EventFd();
         x11.reinstallErrorHandlers = &InstallX11ErrorHandlers;
     }
     // A wait for a moment other than the window's end shows nothing: no toolkit.

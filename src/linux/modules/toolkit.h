@@ -25,6 +25,9 @@ struct X11Hooks {
     std::function<void(WindowHandle window)> markOwn;
     // The program's Xlib handlers, put back over the ones the toolkit set at its start.
     void (*reinstallErrorHandlers)() = nullptr;
+    // The lookup's connection to the display, whose end the toolkit may be the first to meet
+    // (at the hand-over from the taskbar entry); -1 where X11 is not the lookup.
+    int lookupConnection = -1;
     // Where the window's frame goes, when the user restored the batch wait's taskbar entry
     // there; unset: where the design puts it.
     std::optional<ScreenPoint> place;

@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <atomic>
 #include <cstring>
 
 #include "program_end.h"
@@ -20,6 +23,26 @@ namespace dunmoral::linux_platform {
 namespace {
 
 QtMessageHandler toolkitMessageHandler = nullptr;
+std::atomic<int> lookupConnection{-1};
+
+// The server has closed the lookup's connection; safe in a signal handler.
+bool LookupConnectionClosed() {
+    const int connection = lookupConnection.load();
+    if (connection < 0) return false;
+    pollfd socket{connection, POLLIN, 0};
+    return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+// Only the lost display's end: write and _exit are all that a signal handler may call.
+void OnCrash(int number) {
+    if (LookupConnectionClosed()) {
+        static constexpr char Message[] = "dunmoral: lost the connection to the X display\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Message, sizeof Message - 1);
+        _exit(1);
+    }
+    signal(number, SIG_DFL);
+    raise(number);
+}
 
 // Widgets draw in shared memory, yet Qt's Wayland client loads EGL and Mesa's renderer for them:
 // half the process's memory and most of its end. Unless the user chose an integration, it gets
@@ -50,6 +73,8 @@ bool SaysWaylandConnectionLost(const QString& message) {
 
 void WatchMessagesForLostConnections(QtMsgType type, const QMessageLogContext& context,
                                      const QString& message) {
+    // The toolkit's words on a display that has gone, before it notices, are the lost display.
+    if (LookupConnectionClosed()) EndForLostDisplay();
     // Qt ends the process after a fatal message, with a core dump: the program ends in its own
     // way instead, taking back what it left in other processes.
     if (type == QtFatalMsg) EndProgram("the window toolkit failed: " + message.toStdString());
@@ -140,6 +165,12 @@ bool QtPlatformCanStart(std::string& why) {
     why =
         "no Qt platform can start here (" + reasons.join(QStringLiteral("; ")).toStdString() + ")";
     return false;
+}
+
+void WatchLookupConnection(int connection) {
+    lookupConnection = connection;
+    signal(SIGSEGV, &OnCrash);
+    signal(SIGBUS, &OnCrash);
 }
 
 QProcessEnvironment UsersEnvironment() {

@@ -24,6 +24,7 @@ class QtToolkit final : public Toolkit {
 
     void Run(TApplication& application, TMainForm& form, LinuxWindowSystem& windows,
              const X11Hooks& x11) override {
+        if (x11.lookupConnection >= 0) WatchLookupConnection(x11.lookupConnection);
         EnsureQtApplication(programPath_);
         // The toolkit has set its own handlers for a lost display; the program's go over them.
         if (x11.reinstallErrorHandlers) x11.reinstallErrorHandlers();

@@ -50,14 +50,14 @@ started() { STARTED_PIDS+=("$1"); }
 
 # An X server on a free display of its own; DISPLAY names it. The number is drawn at random:
 # taking the lowest free one would reuse the number of a server just ending elsewhere, whose
-# exit removes the socket file that the new server has just made.
+# exit removes the socket file that the new server has just made. Arguments go to Xvfb.
 start_x() {
     local fifo="$WORK/displayfd" attempt number
     for attempt in $(seq 1 20); do
         rm -f "$fifo"
         mkfifo "$fifo"
         Xvfb ":$((100 + RANDOM % 900))" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-            3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+            "$@" 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
         X_PID=$!
         started "$X_PID"
         # The server writes its number once it listens, or ends without a word when it is taken.
