@@ -96,7 +96,8 @@ echo "case: --help in the console"
 in_console "$exe" --help
 ended_with "--help in the console" 0
 grep -qxF "Usage: dunmoral TITLE" "$work/console" &&
-    grep -qxF "  3  the window was still open when --timeout ran out" "$work/console" ||
+    grep -qxF "  3  the window was still open when --timeout ran out; --until active: a window" \
+        "$work/console" ||
     fail "the console shows: $(cat "$work/console")"
 
 echo "case: in the console, standard output to a file and the fault to the console"
