@@ -60,4 +60,13 @@ std::optional<std::uint32_t> CountingWindows::WindowProcess(WindowHandle window)
     return inner_.WindowProcess(window);
 }
 
+// Each fact of each window counts as one read, as a batch asks for it (one request each).
+std::vector<WindowFacts> CountingWindows::ReadFacts(const std::vector<WindowHandle>& windows,
+                                                    unsigned wanted) {
+    if (wanted & FactClasses) counts_.classReads += windows.size();
+    if (wanted & FactProcess) counts_.processReads += windows.size();
+    if (wanted & FactOwn) counts_.ownChecks += windows.size();
+    return inner_.ReadFacts(windows, wanted);
+}
+
 }  // namespace dunmoral::bench

@@ -50,6 +50,11 @@ class CountingWindows final : public WindowSystem {
     bool IsOwnWindow(WindowHandle window) override;
     std::vector<std::string> WindowClasses(WindowHandle window) override;
     std::optional<std::uint32_t> WindowProcess(WindowHandle window) override;
+    std::vector<WindowFacts> ReadFacts(const std::vector<WindowHandle>& windows,
+                                       unsigned wanted) override;
+    std::vector<std::string> WindowTitles(const std::vector<WindowHandle>& windows) override {
+        return inner_.WindowTitles(windows);
+    }
     WindowHandle ForegroundWindow() override { return inner_.ForegroundWindow(); }
 
   private:

@@ -83,8 +83,9 @@ bool LookUpOnce(WindowSystem& windows, const LookupCase& c, const Expected& expe
             return FindWindow(windows, *matcher) == expected.target;
         case Work::Lines: {
             std::string text;
-            const std::vector<ListedWindow> found = FindWindows(windows, *matcher);
-            for (const ListedWindow& window : found) text += WindowLine(windows, window);
+            const std::vector<FoundWindow> found =
+                FindWindows(windows, *matcher, FactClasses | FactProcess);
+            for (const FoundWindow& window : found) text += WindowLine(window);
             return found.size() == expected.count && !text.empty();
         }
     }

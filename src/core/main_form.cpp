@@ -86,6 +86,8 @@ void TMainForm::ReadArgument() {
     TargetHandle = NoWindow;
     const CommandRequest request = ReadRequest(commandLine, settings_.platform.windowsOptions);
     format_ = request.format;
+    // The limits count from here: the first lookup among many windows takes its time too.
+    const std::int64_t start = services_.clock.MonotonicMilliseconds();
     if (request.request == Request::List) {
         ListWindows(request.criteria);
         return;
@@ -103,18 +105,24 @@ void TMainForm::ReadArgument() {
         criteria_ = criteria;
         waitForAll_ = request.options.all;
         printWindows_ = request.options.print;
+        // One lookup: the field's change would look the title up once more.
+        const Event onChange = std::exchange(AppName.OnChange, nullptr);
         AppName.SetText(criteria.title);
+        AppName.OnChange = onChange;
         TargetHandle = LookUp();
+        if (TargetHandle == NoWindow && !criteria.title.empty())
+            Hinweis.SetText(criteria.title + NotFoundSuffix);
     }
     UpdateControls();
     if (!batch) return;
     waitFromOptions_ = request.optionsGiven;
-    const std::int64_t start = services_.clock.MonotonicMilliseconds();
+    lastCheckMilliseconds_ = services_.clock.MonotonicMilliseconds() - start;
     if (const auto timeout = request.options.timeoutMilliseconds)
         timeoutDeadline_ = start + *timeout;
     if (TargetHandle != NoWindow) {
         SetState(WindowState::Minimized);
-        StartStop();
+        BeginWait();
+        UpdateControls();
     } else if (const auto appear = request.options.appearMilliseconds) {
         SetState(WindowState::Minimized);
         StartLookingFor(start + *appear);
@@ -145,6 +153,10 @@ void TMainForm::ShowLookingStatus() {
 // Looks for the window while the wait has none; true once there is one to wait for.
 bool TMainForm::TargetAppeared() {
     if (!appearDeadline_) return true;
+    if (services_.clock.MonotonicMilliseconds() >= *appearDeadline_) {
+        EndWait(ExitNotAppeared);
+        return false;
+    }
     const WindowHandle found = LookUp();
     if (found == NoWindow) {
         if (services_.clock.MonotonicMilliseconds() >= *appearDeadline_) {
@@ -161,6 +173,17 @@ bool TMainForm::TargetAppeared() {
     services_.windows.Watch(TargetHandle);
     PrintWaitedFor();
     return true;
+}
+
+// The nearest limit comes before a check as long as the last one could end: the check is left
+// out, and the tick that reaches the limit ends the wait. A check that ran past a limit
+// anyway ends the wait by it, unless it saw the wait's end.
+bool TMainForm::CheckWouldOverrun() {
+    const std::int64_t now = services_.clock.MonotonicMilliseconds();
+    const auto before = [&](const std::optional<std::int64_t>& deadline) {
+        return deadline && now < *deadline && now + lastCheckMilliseconds_ > *deadline;
+    };
+    return before(timeoutDeadline_) || before(appearDeadline_);
 }
 
 bool TMainForm::TimeLimitReached() {
@@ -223,15 +246,18 @@ void TMainForm::StartStop() {
         Hinweis.SetText(WaitingForInput);
     } else {
         CheckAppName();
-        if (TargetHandle != NoWindow) {
-            Hinweis.SetText("");
-            Timer.SetEnabled(true);
-            services_.windows.Watch(TargetHandle);
-            if (waitForAll_) services_.windows.WatchNewWindows(true);
-            PrintWaitedFor();
-        }
+        if (TargetHandle != NoWindow) BeginWait();
     }
     UpdateControls();
+}
+
+// The wait for the window found: its watch, and for --all the watch of every window.
+void TMainForm::BeginWait() {
+    Hinweis.SetText("");
+    Timer.SetEnabled(true);
+    services_.windows.Watch(TargetHandle);
+    if (waitForAll_) services_.windows.WatchNewWindows(true);
+    PrintWaitedFor();
 }
 
 void TMainForm::Pruefe() {
@@ -239,14 +265,20 @@ void TMainForm::Pruefe() {
         if (!TimeLimitReached()) CheckMoment();
         return;
     }
-    if (TimeLimitReached() || !TargetAppeared()) return;
-    const std::string title =
-        waitForAll_ ? FollowMatches() : CutTitle(services_.windows.WindowTitle(TargetHandle));
-    if (title.empty()) {
+    if (TimeLimitReached() || CheckWouldOverrun()) return;
+    const std::int64_t started = services_.clock.MonotonicMilliseconds();
+    const bool appeared = TargetAppeared();
+    const std::string title = !appeared     ? std::string()
+                              : waitForAll_ ? FollowMatches()
+                                            : CutTitle(services_.windows.WindowTitle(TargetHandle));
+    lastCheckMilliseconds_ = services_.clock.MonotonicMilliseconds() - started;
+    if (!Timer.Enabled()) return;  // the appear limit has ended the wait
+    if (appeared && title.empty()) {
         // The window is gone, untitled or unreadable: the wait is over and so is the program.
         EndWait(ExitDone);
         return;
     }
+    if (TimeLimitReached() || !appeared) return;
     AppName.SetText(title);
     SetTitle(WaitingPrefix + AppName.Text());
     const std::string time =

@@ -98,16 +98,18 @@ class TMainForm : public TForm {
     void StartLookingFor(std::int64_t deadline);
     bool TargetAppeared();
     bool TimeLimitReached();
+    bool CheckWouldOverrun();
+    void BeginWait();
     void StopWaiting();
     void ShowLookingStatus();
     WindowHandle LookUp();
-    std::vector<ListedWindow> Matches(const WindowCriteria& criteria);
-    std::vector<ListedWindow> TitledMatches();
+    std::vector<FoundWindow> Matches(const WindowCriteria& criteria, unsigned extraFacts);
+    std::vector<FoundWindow> TitledMatches();
     bool CriteriaUsable(const WindowCriteria& criteria);
     void ListWindows(const WindowCriteria& criteria);
     std::string FollowMatches();
     void PrintWaitedFor();
-    void PrintWindows(const std::vector<ListedWindow>& windows);
+    void PrintWindows(const std::vector<FoundWindow>& windows);
     void WritePrinted(const std::string& lines);
     void EndWait(int exitCode);
     // --until present, active, inactive: the wait for a moment other than the window's end.
@@ -138,6 +140,10 @@ class TMainForm : public TForm {
     // Limits of a batch start's options, in the clock's milliseconds.
     std::optional<std::int64_t> appearDeadline_;  // set while the window is looked for
     std::optional<std::int64_t> timeoutDeadline_;
+    // How long the last check took: a check that could not end before a time limit is not
+    // begun, so that the limit ends the wait in time.
+    std::int64_t lastCheckMilliseconds_ = 0;
+    RepeatedLookup lookups_;  // the wait's lookups, kept while the window list is
     // From the click on the web address until an address is handed on; another click meanwhile
     // starts no second check.
     bool releaseCheckRunning_ = false;

@@ -9,26 +9,34 @@
 
 namespace dunmoral {
 
+namespace {
+constexpr unsigned LineFacts = FactClasses | FactProcess;  // what a window's line shows
+}  // namespace
+
 // The field's title, found by the criteria that the command line gave (the whole title else).
 WindowHandle TMainForm::LookUp() {
     WindowCriteria criteria = criteria_;
     criteria.title = AppName.Text();
     std::string reason;
+    const std::string key = criteria.title;
     const auto matcher = WindowMatcher::Make(std::move(criteria), reason);
-    return matcher ? FindWindow(services_.windows, *matcher) : NoWindow;
+    if (!matcher) return NoWindow;
+    return FirstTitled(services_.windows, lookups_.Find(services_.windows, *matcher, key));
 }
 
-std::vector<ListedWindow> TMainForm::Matches(const WindowCriteria& criteria) {
+// The criteria are the command line's, but for the title: the lookups are told apart by it.
+std::vector<FoundWindow> TMainForm::Matches(const WindowCriteria& criteria, unsigned extraFacts) {
     std::string reason;
     const auto matcher = WindowMatcher::Make(criteria, reason);
-    return matcher ? FindWindows(services_.windows, *matcher) : std::vector<ListedWindow>{};
+    if (!matcher) return {};
+    return lookups_.Find(services_.windows, *matcher, criteria.title, extraFacts);
 }
 
 // The windows that a wait for every match takes on: an empty title ends a wait, so an untitled
 // window is none of them.
-std::vector<ListedWindow> TMainForm::TitledMatches() {
-    std::vector<ListedWindow> matches = Matches(criteria_);
-    std::erase_if(matches, [](const ListedWindow& window) { return window.title.empty(); });
+std::vector<FoundWindow> TMainForm::TitledMatches() {
+    std::vector<FoundWindow> matches = Matches(criteria_, printWindows_ ? LineFacts : 0u);
+    std::erase_if(matches, [](const FoundWindow& window) { return window.title.empty(); });
     return matches;
 }
 
@@ -55,10 +63,13 @@ void TMainForm::ListWindows(const WindowCriteria& criteria) {
             "dunmoral: window system: " + name +
             (system.SeesEveryWindow() ? "" : " (it sees only part of this session's windows)") +
             "\n");
-    const std::vector<ListedWindow> windows = Matches(criteria);
+    std::string reason;
+    const auto matcher = WindowMatcher::Make(criteria, reason);
+    const std::vector<FoundWindow> windows =
+        matcher ? FindWindows(services_.windows, *matcher, LineFacts) : std::vector<FoundWindow>{};
     std::string lines;
-    for (const ListedWindow& window : windows)
-        lines += WindowLine(services_.windows, window, format_);
+    for (const FoundWindow& window : windows)
+        lines += WindowLine(window, format_, services_.windows.Name());
     if (!lines.empty() && !services_.console.WriteOut(lines)) {
         services_.console.WriteError("dunmoral: cannot write the list to standard output\n");
         PostQuit(ExitUnusable);
@@ -70,11 +81,11 @@ void TMainForm::ListWindows(const WindowCriteria& criteria) {
 // --all: the wait goes on while any window matches; the first of them, kept while it matches,
 // is the one shown. Its title, or empty when none is left.
 std::string TMainForm::FollowMatches() {
-    std::vector<ListedWindow> matches = TitledMatches();
+    std::vector<FoundWindow> matches = TitledMatches();
     if (matches.empty()) return {};
     PrintWindows(matches);
     auto shown = std::find_if(matches.begin(), matches.end(),
-                              [this](const ListedWindow& w) { return w.handle == TargetHandle; });
+                              [this](const FoundWindow& w) { return w.handle == TargetHandle; });
     if (shown == matches.end()) {
         shown = matches.begin();
         TargetHandle = shown->handle;
@@ -89,20 +100,22 @@ void TMainForm::PrintWaitedFor() {
     if (waitForAll_) {
         PrintWindows(TitledMatches());
     } else {
-        PrintWindows({{TargetHandle, services_.windows.WindowTitle(TargetHandle)}});
+        WindowSystem& windows = services_.windows;
+        const ListedWindow target{TargetHandle, windows.WindowTitle(TargetHandle)};
+        PrintWindows({{target, windows.ReadFacts({TargetHandle}, LineFacts).at(0)}});
     }
 }
 
 // `windows` are all that the wait follows now; the new ones go out in one write, as the list's.
 // One that has left them is forgotten: a window system hands the id of a closed window to a new
 // one (X11 does within moments), and that one is printed as the wait takes it on.
-void TMainForm::PrintWindows(const std::vector<ListedWindow>& windows) {
+void TMainForm::PrintWindows(const std::vector<FoundWindow>& windows) {
     if (!printWindows_) return;
     std::set<WindowHandle> following;
     std::string lines;
-    for (const ListedWindow& window : windows) {
+    for (const FoundWindow& window : windows) {
         if (!printed_.contains(window.handle))
-            lines += WindowLine(services_.windows, window, format_);
+            lines += WindowLine(window, format_, services_.windows.Name());
         following.insert(window.handle);
     }
     printed_ = std::move(following);

@@ -37,11 +37,12 @@ void TMainForm::StartMoment(const CommandRequest& request) {
 
 // The criteria hold for the window (never one of the program's own).
 bool TMainForm::IsMatch(WindowHandle window) {
-    if (window == NoWindow || services_.windows.IsOwnWindow(window)) return false;
+    if (window == NoWindow) return false;
     std::string reason;
     const auto matcher = WindowMatcher::Make(criteria_, reason);
-    return matcher &&
-           matcher->Matches(services_.windows, {window, services_.windows.WindowTitle(window)});
+    if (!matcher) return false;
+    const ListedWindow listed{window, services_.windows.WindowTitle(window)};
+    return !matcher->Select(services_.windows, {listed}).empty();
 }
 
 void TMainForm::CheckMoment() {
@@ -72,7 +73,10 @@ void TMainForm::CheckMoment() {
 }
 
 void TMainForm::PrintMoment(WindowHandle window) {
-    if (window != NoWindow) PrintWindows({{window, services_.windows.WindowTitle(window)}});
+    if (window == NoWindow || !printWindows_) return;
+    WindowSystem& windows = services_.windows;
+    const ListedWindow found{window, windows.WindowTitle(window)};
+    PrintWindows({{found, windows.ReadFacts({window}, FactClasses | FactProcess).at(0)}});
 }
 
 }  // namespace dunmoral

@@ -21,6 +21,18 @@ struct ListedWindow {
     std::string title;
 };
 
+// What a lookup may need to know of a window besides its title; each is read only when asked.
+enum WindowFact : unsigned {
+    FactClasses = 1u,  // WindowClasses
+    FactProcess = 2u,  // WindowProcess
+    FactOwn = 4u,      // IsOwnWindow
+};
+struct WindowFacts {
+    std::vector<std::string> classes;
+    std::optional<std::uint32_t> process;
+    bool own = false;
+};
+
 // The window manager's view of top-level windows; titles are UTF-8. It reports what the
 // session says of its windows; which of them match what is looked for is the core's rule.
 class WindowSystem {
@@ -39,6 +51,18 @@ class WindowSystem {
     virtual std::vector<std::string> WindowClasses(WindowHandle window) = 0;
     // The process that owns the window; nullopt when the session does not tell.
     virtual std::optional<std::uint32_t> WindowProcess(WindowHandle window) = 0;
+    // The facts in `wanted` (WindowFact bits) of many windows at once, in their order, each as
+    // the calls above read it. A window system that can ask for them together does: one window
+    // at a time, a lookup among thousands would wait for thousands of answers in turn.
+    virtual std::vector<WindowFacts> ReadFacts(const std::vector<WindowHandle>& windows,
+                                               unsigned wanted);
+    // The titles of many windows at once, as WindowTitle reads each.
+    virtual std::vector<std::string> WindowTitles(const std::vector<WindowHandle>& windows);
+    // While a list is kept up to date from the session's events (see WatchNewWindows): its
+    // version, which changes whenever the list or a listed title or fact may have changed, so
+    // that a lookup repeated over the same list can keep its answer. Pending changes are read
+    // first. Nullopt while the list is read anew for every lookup.
+    virtual std::optional<std::uint64_t> KeptListVersion() { return std::nullopt; }
     // False where the session never tells a window's process (the wlroots and ext lists).
     virtual bool KnowsProcesses() const { return true; }
     // The window the user works in now; 0 when there is none.

@@ -81,39 +81,120 @@ bool WindowMatcher::TitleHolds(std::string_view windowTitle) const {
     return characters.find(wanted_) != std::u32string::npos;
 }
 
-bool WindowMatcher::Matches(WindowSystem& windows, const ListedWindow& window) const {
+bool WindowMatcher::FactsHold(const WindowFacts& facts, unsigned fact) const {
     const WindowCriteria& c = criteria_;
-    if (!TitleHolds(window.title)) return false;
-    if (c.processId && windows.WindowProcess(window.handle) != c.processId) return false;
-    if (c.className) {
-        const std::vector<std::string> classes = windows.WindowClasses(window.handle);
-        if (std::none_of(classes.begin(), classes.end(), [&](const std::string& name) {
-                return SameTextIgnoringCase(name, *c.className);
-            }))
-            return false;
-    }
-    return !windows.IsOwnWindow(window.handle);
+    if (fact & FactOwn && facts.own) return false;
+    if (fact & FactProcess && c.processId && facts.process != c.processId) return false;
+    if (!(fact & FactClasses) || !c.className) return true;
+    return std::any_of(facts.classes.begin(), facts.classes.end(), [&](const std::string& name) {
+        return SameTextIgnoringCase(name, *c.className);
+    });
 }
 
-std::vector<ListedWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher) {
-    std::vector<ListedWindow> found;
-    for (ListedWindow& window : windows.TopLevelWindows())
-        if (matcher.Matches(windows, window)) found.push_back(std::move(window));
+std::vector<FoundWindow> WindowMatcher::Select(WindowSystem& windows,
+                                               std::vector<ListedWindow> listed,
+                                               unsigned extraFacts) const {
+    std::vector<FoundWindow> found;
+    for (ListedWindow& window : listed)
+        if (TitleHolds(window.title)) found.push_back({std::move(window), {}});
+    // One batch for each fact, of the windows that every earlier test has left.
+    const auto narrow = [&](unsigned wanted) {
+        if (found.empty()) return;
+        std::vector<WindowHandle> handles;
+        for (const FoundWindow& window : found) handles.push_back(window.handle);
+        std::vector<WindowFacts> facts = windows.ReadFacts(handles, wanted);
+        for (std::size_t i = 0; i < found.size() && i < facts.size(); ++i)
+            found[i].facts = std::move(facts[i]);
+        std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, wanted); });
+    };
+    const unsigned criteria =
+        (criteria_.processId ? FactProcess : 0u) | (criteria_.className ? FactClasses : 0u);
+    if (criteria & FactProcess) narrow(FactProcess);
+    if (criteria & FactClasses) narrow(FactClasses);
+    // The facts read last are the ones the windows found keep: all of them again.
+    narrow(FactOwn | criteria | extraFacts);
     return found;
 }
 
-WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher) {
-    for (const ListedWindow& window : windows.TopLevelWindows())
-        if (!window.title.empty() && matcher.Matches(windows, window)) return window.handle;
+std::vector<WindowFacts> WindowSystem::ReadFacts(const std::vector<WindowHandle>& windows,
+                                                 unsigned wanted) {
+    std::vector<WindowFacts> facts(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (wanted & FactClasses) facts[i].classes = WindowClasses(windows[i]);
+        if (wanted & FactProcess) facts[i].process = WindowProcess(windows[i]);
+        if (wanted & FactOwn) facts[i].own = IsOwnWindow(windows[i]);
+    }
+    return facts;
+}
+
+std::vector<std::string> WindowSystem::WindowTitles(const std::vector<WindowHandle>& windows) {
+    std::vector<std::string> titles;
+    for (const WindowHandle window : windows) titles.push_back(WindowTitle(window));
+    return titles;
+}
+
+namespace {
+
+// A kept list's titles may be a moment old: those of the windows found are read anew, and a
+// window whose title no longer holds (or that has gone) is found no more.
+void ReadTitlesAnew(WindowSystem& windows, const WindowMatcher& matcher,
+                    std::vector<FoundWindow>& found) {
+    if (found.empty()) return;
+    std::vector<WindowHandle> handles;
+    for (const FoundWindow& window : found) handles.push_back(window.handle);
+    std::vector<std::string> titles = windows.WindowTitles(handles);
+    for (std::size_t i = 0; i < found.size() && i < titles.size(); ++i)
+        found[i].title = std::move(titles[i]);
+    std::erase_if(found, [&](const FoundWindow& w) { return !matcher.TitleHolds(w.title); });
+}
+
+}  // namespace
+
+std::vector<FoundWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher,
+                                     unsigned extraFacts) {
+    const bool kept = windows.KeptListVersion().has_value();
+    std::vector<FoundWindow> found = matcher.Select(windows, windows.TopLevelWindows(), extraFacts);
+    if (kept) ReadTitlesAnew(windows, matcher, found);
+    return found;
+}
+
+WindowHandle FirstTitled(WindowSystem& windows, const std::vector<FoundWindow>& found) {
+    for (const FoundWindow& window : found)
+        if (!window.title.empty()) return window.handle;
     windows.NothingFound();
     return NoWindow;
 }
 
+WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher) {
+    return FirstTitled(windows, FindWindows(windows, matcher));
+}
+
+std::vector<FoundWindow> RepeatedLookup::Find(WindowSystem& windows, const WindowMatcher& matcher,
+                                              const std::string& key, unsigned extraFacts) {
+    Answer& answer = answers_[key + '\0' + std::to_string(extraFacts)];
+    const std::optional<std::uint64_t> version = windows.KeptListVersion();
+    if (!version || answer.version != version) {
+        answer.found = matcher.Select(windows, windows.TopLevelWindows(), extraFacts);
+        answer.version = version;
+    }
+    std::vector<FoundWindow> found = answer.found;
+    if (version) ReadTitlesAnew(windows, matcher, found);
+    return found;
+}
+
 std::string WindowLine(WindowSystem& windows, const ListedWindow& window, OutputFormat format) {
+    FoundWindow found{window, {}};
+    found.facts.process = windows.WindowProcess(window.handle);
+    found.facts.classes = windows.WindowClasses(window.handle);
+    return WindowLine(found, format, windows.Name());
+}
+
+std::string WindowLine(const FoundWindow& window, OutputFormat format,
+                       const std::string& windowSystem) {
     char id[16];
     std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(window.handle));
-    const std::optional<std::uint32_t> process = windows.WindowProcess(window.handle);
-    const std::vector<std::string> classes = windows.WindowClasses(window.handle);
+    const std::optional<std::uint32_t>& process = window.facts.process;
+    const std::vector<std::string>& classes = window.facts.classes;
     // X11 gives two names (instance and class): the class, the more general, is shown.
     const std::string className = classes.empty() ? "" : classes.back();
     const std::string title = CutTitle(window.title);
@@ -122,8 +203,7 @@ std::string WindowLine(WindowSystem& windows, const ListedWindow& window, Output
                              "\",\"pid\":" + (process ? std::to_string(*process) : "null") +
                              ",\"class\":" + JsonString(className) +
                              ",\"title\":" + JsonString(title);
-        if (const std::string name = windows.Name(); !name.empty())
-            object += ",\"window_system\":" + JsonString(name);
+        if (!windowSystem.empty()) object += ",\"window_system\":" + JsonString(windowSystem);
         return object + "}\n";
     }
     return std::string(id) + "\t" + (process ? std::to_string(*process) : "-") + "\t" +

@@ -2,6 +2,8 @@
 // scripts find windows by, applied to the windows that the platform lists.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,30 +24,62 @@ std::string CutTitle(std::string title);
 // back from a window whose title is longer, matches the window whose title begins with it.
 bool TitleMatches(std::string_view wanted, std::string_view windowTitle);
 
+// A window that a lookup found, with the facts it read of it (WindowFact bits: those that the
+// criteria and the own-window check needed, and those the caller asked for besides).
+struct FoundWindow : ListedWindow {
+    WindowFacts facts;
+};
+
 // The criteria of a lookup, ready to be applied to listed windows.
 class WindowMatcher {
   public:
     // Null with `reason` set when the criteria cannot be applied (a pattern that is none).
     static std::optional<WindowMatcher> Make(WindowCriteria criteria, std::string& reason);
 
-    // Every criterion holds; the window's class and process are asked only when needed.
-    bool Matches(WindowSystem& windows, const ListedWindow& window) const;
+    // The windows of `listed` for which every criterion holds, in the list's order, never one
+    // of the program's own. The titles are compared first; each fact is then read as one batch
+    // of the windows still in question, so only the windows that a title matches cost a
+    // request. `extraFacts` are read besides, of the windows found (their lines need them).
+    std::vector<FoundWindow> Select(WindowSystem& windows, std::vector<ListedWindow> listed,
+                                    unsigned extraFacts = 0) const;
+    bool TitleHolds(std::string_view windowTitle) const;
 
   private:
     explicit WindowMatcher(WindowCriteria criteria) : criteria_(std::move(criteria)) {}
-    bool TitleHolds(std::string_view windowTitle) const;
+    bool FactsHold(const WindowFacts& facts, unsigned fact) const;
 
     WindowCriteria criteria_;
     std::optional<TitlePattern> pattern_;
     std::u32string wanted_;  // the title's characters, for a prefix or a part
 };
 
-// The listed windows that match, in the list's order; never one of the program's own.
-std::vector<ListedWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher);
+// The listed windows that match, in the list's order; never one of the program's own. From a
+// kept list (WindowSystem::KeptListVersion) the titles of the windows found are read anew, as
+// every check reads the title of what it waits for.
+std::vector<FoundWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher,
+                                     unsigned extraFacts = 0);
 // The first of them that bears a title, or 0 (then the window system is told that nothing was
 // found). An untitled window, which a class or a process alone may match (many programs keep
 // hidden ones), would end a wait at once as if it had closed.
 WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher);
+WindowHandle FirstTitled(WindowSystem& windows, const std::vector<FoundWindow>& found);
+
+// One lookup made again at every check of a wait. While the window system keeps its list and
+// the list has not changed since the last lookup, the last answer holds: only the titles of the
+// windows found are read anew. Each `key` (the criteria as the caller tells them apart) keeps
+// its own answer.
+class RepeatedLookup {
+  public:
+    std::vector<FoundWindow> Find(WindowSystem& windows, const WindowMatcher& matcher,
+                                  const std::string& key, unsigned extraFacts = 0);
+
+  private:
+    struct Answer {
+        std::optional<std::uint64_t> version;
+        std::vector<FoundWindow> found;  // as matched, before the titles were read anew
+    };
+    std::map<std::string, Answer> answers_;
+};
 
 // A window as --list and --print show it, ending with a line feed. Tsv: id in hex, process id or
 // "-", class, title, separated by tabs, as valid UTF-8 without control characters. Json: one
@@ -54,6 +88,10 @@ WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher);
 // are not UTF-8.
 std::string WindowLine(WindowSystem& windows, const ListedWindow& window,
                        OutputFormat format = OutputFormat::Tsv);
+// The same from the facts found with it (FactClasses and FactProcess); `windowSystem` is the
+// name that JSON gives, none when empty.
+std::string WindowLine(const FoundWindow& window, OutputFormat format = OutputFormat::Tsv,
+                       const std::string& windowSystem = {});
 
 namespace zusatz {
 // The top-level window that bears Title, or 0: the first listed, never one of the program's

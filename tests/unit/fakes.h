@@ -35,6 +35,7 @@ class FakeWindowSystem : public WindowSystem {
     std::vector<ListedWindow> TopLevelWindows() override {
         if (closeAfterLookups == 0u) titles_.clear();
         ++lookups;
+        if (onList) onList();
         std::vector<ListedWindow> listed;
         for (const auto& [handle, title] : titles_) listed.push_back({handle, title});
         if (closeAfterLookups == lookups) titles_.clear();
@@ -79,6 +80,8 @@ class FakeWindowSystem : public WindowSystem {
     bool watchingForeground = false;
     // When set, every window closes as this many lookups have been answered (0: before any).
     std::optional<std::size_t> closeAfterLookups;
+    // Runs as each list is read (a slow window system lets the clock go on meanwhile).
+    std::function<void()> onList;
 
   private:
     std::map<WindowHandle, std::string> titles_;

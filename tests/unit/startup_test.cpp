@@ -186,11 +186,11 @@ TEST(Startup, TheOptionsExitCodeIsTheProgramsExitCode) {
     EXPECT_EQ(platform.caption, "waiting for X");
 }
 
-// The batch start looks the title up three times (the field's change event, the explicit
-// lookup, the start of the wait). Wherever the window vanishes, the program ends with 0: the
-// calling script never waits for a wait that does not run.
+// The batch start looks the title up once (among thousands of windows a lookup takes its
+// time). Wherever the window vanishes, the program ends with 0: the calling script never waits
+// for a wait that does not run.
 TEST(Startup, WindowVanishingAtAnyStartUpLookupEndsTheProgram) {
-    for (std::size_t found = 0; found <= 3; ++found) {
+    for (std::size_t found = 0; found <= 1; ++found) {
         SCOPED_TRACE("found by " + std::to_string(found) + " lookups");
         FakePlatform platform;
         platform.fake.windows.Open("Editor");
@@ -199,9 +199,9 @@ TEST(Startup, WindowVanishingAtAnyStartUpLookupEndsTheProgram) {
         platform.ticksInLoop = 1;
         EXPECT_EQ(RunProgram(platform), 0);
         EXPECT_EQ(platform.fake.desktop.quitPosts, 1);
-        EXPECT_EQ(platform.fake.windows.lookups, found < 2 ? 2u : 3u);
+        EXPECT_EQ(platform.fake.windows.lookups, 1u);
         // Only a wait that started runs the loop, where its first check sees the window gone.
-        const bool waited = found == 3;
+        const bool waited = found == 1;
         EXPECT_EQ(platform.calls.back(), waited ? "run" : "locale");
         EXPECT_EQ(platform.quitsBeforeRun, waited ? 0 : -1);
     }

@@ -1,4 +1,7 @@
-// The window manager's view of top-level windows over Xlib and EWMH, on a connection of its own.
+// The window manager's view of top-level windows over EWMH, on a connection of its own: opened
+// by Xlib, whose connection the taskbar entry and the toolkit's hooks use, and read over xcb
+// in batches (x11_reader.h); while a wait looks for a window or follows every match, the list
+// is kept from the events (x11_kept_list.h).
 #pragma once
 
 #include <functional>
@@ -12,8 +15,12 @@
 
 struct _XDisplay;
 union _XEvent;
+struct xcb_connection_t;
 
 namespace dunmoral::linux_platform {
+
+class X11Reader;
+class KeptWindowList;
 
 class X11WindowSystem final : public LinuxWindowSystem {
   public:
@@ -31,6 +38,10 @@ class X11WindowSystem final : public LinuxWindowSystem {
     std::vector<std::string> WindowClasses(WindowHandle window) override;
     // _NET_WM_PID, which most programs set.
     std::optional<std::uint32_t> WindowProcess(WindowHandle window) override;
+    std::vector<WindowFacts> ReadFacts(const std::vector<WindowHandle>& windows,
+                                       unsigned wanted) override;
+    std::vector<std::string> WindowTitles(const std::vector<WindowHandle>& windows) override;
+    std::optional<std::uint64_t> KeptListVersion() override;
     WindowHandle ForegroundWindow() override;
     std::string Name() const override { return name_; }
     // Selects the window's destruction and property changes on this connection.
@@ -38,6 +49,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
     // Selects the root's client list, its children's mapping and end, and every listed client's
     // title on this connection.
     void WatchNewWindows(bool on) override;
+    void WatchForeground(bool on) override;
     int EventFd() const override;
     bool TakeWatchEvents() override;
     bool HasQueuedEvents() override;
@@ -55,31 +67,29 @@ class X11WindowSystem final : public LinuxWindowSystem {
     void SetEventListener(std::function<void(const _XEvent&)> listener);
 
   private:
-    struct Atoms;  // the atoms that the service uses, interned once
-    X11WindowSystem(const char* name, _XDisplay* display, std::unique_ptr<Atoms> atoms);
+    X11WindowSystem(const char* name, _XDisplay* display);
 
-    bool Exists(unsigned long window);
-    // The title as UTF-8, read up to maxBytes; nullopt when it cannot be read.
-    std::optional<std::string> ReadTitle(unsigned long window, long maxBytes);
-    bool CheckWindowLives();
-    bool WindowManagerSupports(unsigned long feature);
-    std::vector<unsigned long> TopLevelClients();
-    unsigned long ClientOf(unsigned long frame, int depth);
-    unsigned long TopLevelOf(unsigned long window);
-    bool EndsOrRetitlesWatched(const _XEvent& event) const;
-    bool ShowsNewWindow(const _XEvent& event) const;
-    bool RenamesListed(const _XEvent& event) const;
+    std::uint32_t MaskFor(unsigned long window) const;
+    std::uint32_t RootMask() const;
+    std::vector<bool> SelectFor(const std::vector<unsigned int>& windows);
+    bool OfThisConnection(unsigned long window) const;
+    void FollowManagerCheck();
+    bool Take(const _XEvent& event);
+    bool TakeProperty(const _XEvent& event);
     bool IsTitle(unsigned long property) const;
-    void FollowClientTitles();
+    bool IsFact(unsigned long property) const;
+    unsigned long TopLevelOf(unsigned long window);
 
     std::string name_;
     _XDisplay* display_;
-    unsigned long root_;
-    std::unique_ptr<Atoms> atoms_;
+    xcb_connection_t* connection_;
+    std::unique_ptr<X11Reader> reader_;
+    std::unique_ptr<KeptWindowList> kept_;
     unsigned long watched_ = 0;
     bool watchedChanged_ = false;  // seen before the loop could read it (gone at the start)
     bool watchingNewWindows_ = false;
-    std::set<unsigned long> renameWatched_;  // clients whose title changes wake a search
+    bool watchingForeground_ = false;
+    unsigned long managerCheck_ = 0;  // the window manager's check window, its end selected
     std::function<void(const _XEvent&)> eventListener_;
 };
 
