@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ext-foreign-toplevel-list-v1-client.h"
+#include "wayland/open_window_list.h"
 #include "wayland/wayland_connection.h"
-#include "window_list/listed_window_system.h"
 
 namespace dunmoral::linux_platform {
 
@@ -115,15 +115,7 @@ bool ExtWindowList::Bind() {
 
 std::unique_ptr<LinuxWindowSystem> OpenExtListWindowSystem(const char* name, ServiceOffer& offer,
                                                            bool& compositorAnswered) {
-    offer = ServiceOffer::Absent;
-    auto connection = WaylandConnection::Open();
-    compositorAnswered = connection != nullptr;
-    if (!connection) return nullptr;
-    auto list = std::make_unique<WindowList>();
-    auto protocol = std::make_unique<ExtWindowList>(std::move(connection), *list);
-    if (!protocol->Bind()) return nullptr;
-    offer = ServiceOffer::Ready;
-    return std::make_unique<ListedWindowSystem>(name, std::move(list), std::move(protocol));
+    return OpenWaylandWindowList<ExtWindowList>(name, offer, compositorAnswered);
 }
 
 }  // namespace dunmoral::linux_platform
