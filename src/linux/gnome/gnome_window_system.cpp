@@ -84,7 +84,12 @@ class GnomeWindowList final : public WindowListProtocol {
                   std::strerror(-result);
             return false;
         }
-        if (!bus_->EndWhenNameGone(ExtensionName, Peer)) {
+        if (!bus_->WatchName(ExtensionName,
+                             [](const std::string& owner) {
+                                 if (owner.empty())
+                                     EndForLostPeer(Peer, "it has left the session bus");
+                             }) ||
+            !bus_->NameOwner(ExtensionName)) {
             why = "it left the session bus";
             return false;
         }
