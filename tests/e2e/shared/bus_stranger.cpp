@@ -10,7 +10,9 @@
 //   listen PATH              listens on a Unix socket at PATH, accepting nothing (a stand-in
 //                            compositor's socket: whoever connects finds this process there)
 // It prints "ready" once it is on the bus, "owned NAME" whenever the bus daemon hands it a name
-// it queued for, and "done" after each line has been carried out.
+// it queued for, "called INTERFACE.MEMBER" for each method call it gets (answered with an error:
+// a witness that whoever called it has come so far), and "done" after each line has been
+// carried out.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -21,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,23 @@ int OnNameAcquired(sd_bus_message* message, void*, sd_bus_error*) {
     return 0;
 }
 
+int OnMessage(sd_bus_message* message, void*, sd_bus_error*) {
+    if (!sd_bus_message_is_method_call(message, nullptr, nullptr)) return 0;
+    const char* interface = sd_bus_message_get_interface(message);
+    const char* member = sd_bus_message_get_member(message);
+    Say(std::string("called ") + (interface ? interface : "") + "." + (member ? member : ""));
+    return 0;  // sd-bus answers that there is no such object
+}
+
+// Split by tabs, an empty last field included (an empty string argument).
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
-    std::istringstream stream(line);
-    for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
-    return fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = line.find('\t', start);
+        fields.push_back(line.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) return fields;
+        start = end + 1;
+    }
 }
 
 void Signal(sd_bus* bus, const std::vector<std::string>& f) {
@@ -143,6 +156,7 @@ int main() {
     Check(sd_bus_match_signal(bus, nullptr, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                               "org.freedesktop.DBus", "NameAcquired", &OnNameAcquired, nullptr),
           "match");
+    Check(sd_bus_add_filter(bus, nullptr, &OnMessage, nullptr), "filter");
     Say("ready");
     std::string input;
     for (;;) {
