@@ -97,8 +97,9 @@ bool FitsModuleForm(std::string_view shellVersion) {
 std::string WhyExtensionDoesNotServe(const ExtensionReport& report) {
     std::string line = StateOfForms(report);
     if (report.nameHolder)
-        line += std::string(" (") + BusName + " is held by another program, not GNOME Shell: " +
-                OneLine(*report.nameHolder) + ")";
+        line += std::string(" (") + BusName +
+                " is held by another program, not GNOME Shell: " + OneLine(*report.nameHolder) +
+                ")";
     return line;
 }
 

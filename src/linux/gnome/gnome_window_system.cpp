@@ -345,7 +345,6 @@ std::string WhyNoExtension(sd_bus* bus, const char* shell,
     return WhyExtensionDoesNotServe(report);
 }
 
-
 // Whether the connection `shell` (the owner of the Shell's name) is this session's compositor:
 // GNOME Shell serves the session's Wayland socket from its own process. Any other program of the
 // session could own the Shell's name; none of them serves the socket.

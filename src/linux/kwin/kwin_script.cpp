@@ -56,9 +56,8 @@ class KWinCall {
   public:
     KWinCall(sd_bus* bus, const char* path, const char* interface, const char* method) : bus_(bus) {
         const std::string& kwin = Loaded().kwin;
-        result_ = sd_bus_message_new_method_call(bus, &message_,
-                                                 kwin.empty() ? KWinBusName : kwin.c_str(), path,
-                                                 interface, method);
+        result_ = sd_bus_message_new_method_call(
+            bus, &message_, kwin.empty() ? KWinBusName : kwin.c_str(), path, interface, method);
     }
     ~KWinCall() {
         sd_bus_message_unref(message_);

@@ -150,7 +150,8 @@ std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(const char* name, Servic
     if (!bus->EndWhenPeerGone(*kwin, "KWin"))
         return Refuse(offer, nullptr, "KWin left the session bus as it was asked for its windows");
     const std::optional<std::string> secret = NewReportSecret();
-    if (!secret) return Refuse(offer, nullptr, "the system gives no random bytes for the KWin script");
+    if (!secret)
+        return Refuse(offer, nullptr, "the system gives no random bytes for the KWin script");
     auto windows = std::make_unique<WindowList>();
     bool registered = false;
     auto report = std::make_unique<KWinReport>(

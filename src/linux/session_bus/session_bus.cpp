@@ -53,7 +53,8 @@ std::optional<ProcessFacts> ReadProcessFacts(pid_t pid) {
     const std::string stat(text, static_cast<std::size_t>(size));
     // "PID (NAME) STATE PPID ...": the name may hold spaces and parentheses, the last ")" ends it.
     const std::size_t open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open) return std::nullopt;
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return std::nullopt;
     ProcessFacts facts;
     facts.name = stat.substr(open + 1, close - open - 1);
     char state = 0;

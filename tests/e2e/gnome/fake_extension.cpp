@@ -19,9 +19,9 @@
 // It prints "ready" once it owns both names and "done" after each line has been carried out. With
 // FAKE_WAYLAND_SOCKET set it also listens on a Unix socket there, accepting nothing: the
 // session's compositor, as the program finds it at the other end of WAYLAND_DISPLAY.
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <poll.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -230,7 +230,8 @@ void ListenAsCompositor(const char* path) {
     if (std::strlen(path) >= sizeof address.sun_path) std::exit(2);
     std::strcpy(address.sun_path, path);
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0 || bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+    if (socket < 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         listen(socket, 64) != 0) {
         std::perror("fake extension: the Wayland socket");
         std::exit(2);

@@ -115,7 +115,8 @@ void Listen(const std::string& path) {
     if (path.size() >= sizeof address.sun_path) std::exit(2);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0 || bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+    if (socket < 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         listen(socket, 64) != 0) {
         std::perror("bus stranger: listen");
         std::exit(2);
@@ -126,8 +127,8 @@ void Listen(const std::string& path) {
 void Carry(sd_bus* bus, const std::vector<std::string>& f) {
     const std::string command = f.empty() ? "" : f[0];
     if ((command == "own" || command == "queue") && f.size() == 2) {
-        const int taken = sd_bus_request_name(bus, f[1].c_str(),
-                                              command == "queue" ? SD_BUS_NAME_QUEUE : 0);
+        const int taken =
+            sd_bus_request_name(bus, f[1].c_str(), command == "queue" ? SD_BUS_NAME_QUEUE : 0);
         if (taken > 0)
             Say("owned " + f[1]);
         else if (taken == 0)

@@ -104,7 +104,8 @@ class KWinReportTest : public ::testing::Test {
 };
 
 TEST_F(KWinReportTest, ReadsKWinsReportsIntoTheList) {
-    EXPECT_EQ(Call(kwin_, "Window", "sssss", Secret, "{a}", "Editor", "org.example.Editor", "4242"), "");
+    EXPECT_EQ(Call(kwin_, "Window", "sssss", Secret, "{a}", "Editor", "org.example.Editor", "4242"),
+              "");
     EXPECT_EQ(Call(kwin_, "Window", "sssss", Secret, "{b}", "Terminal", "", ""), "");
     ASSERT_EQ(windows_.Windows().size(), 2u);
     EXPECT_EQ(Window("{a}").title, "Editor");
@@ -170,8 +171,8 @@ TEST_F(KWinReportTest, RefusesEveryCallerButOurScriptInKWin) {
             a.insert(a.end(), c.arguments.begin(), c.arguments.end());
             const std::string types(a.size(), 's');
             const std::string error =
-                a.size() == 5   ? Call(caller.bus, c.method, types.c_str(), a[0], a[1], a[2], a[3],
-                                       a[4])
+                a.size() == 5
+                    ? Call(caller.bus, c.method, types.c_str(), a[0], a[1], a[2], a[3], a[4])
                 : a.size() == 4 ? Call(caller.bus, c.method, types.c_str(), a[0], a[1], a[2], a[3])
                 : a.size() == 3 ? Call(caller.bus, c.method, types.c_str(), a[0], a[1], a[2])
                 : a.size() == 2 ? Call(caller.bus, c.method, types.c_str(), a[0], a[1])
