@@ -39,6 +39,10 @@ for uuid in window-list@dunmoral.example.org window-list-esm@dunmoral.example.or
     grep -q "\"uuid\": \"$uuid\"" "$root/$extension/metadata.json" ||
         fail "the metadata of $uuid names another folder"
     [ -n "$(form_versions "$uuid")" ] || fail "the metadata of $uuid lists no Shell version"
+    # The Shell disables, as it locks the screen, every extension that does not list the lock's
+    # mode: the wait would end with the lock.
+    grep -q '"session-modes": \["user", "unlock-dialog"\]' "$root/$extension/metadata.json" ||
+        fail "the metadata of $uuid does not keep it across the screen lock"
 done
 script_form=usr/share/gnome-shell/extensions/window-list@dunmoral.example.org
 module_form=usr/share/gnome-shell/extensions/window-list-esm@dunmoral.example.org

@@ -71,14 +71,8 @@ bool ExplainsFailure(const ExtensionFacts& facts) {
     return facts.known && (facts.state == OutOfDate || facts.state == Failed);
 }
 
-}  // namespace
-
-bool FitsModuleForm(std::string_view shellVersion) {
-    const std::optional<int> major = ShellMajor(shellVersion);
-    return !major || *major >= FirstModuleShell;
-}
-
-std::string WhyExtensionDoesNotServe(const ExtensionReport& report) {
+// The line that the forms' states make.
+std::string StateOfForms(const ExtensionReport& report) {
     const bool module = FitsModuleForm(report.shellVersion);
     const char* uuid = module ? ModuleExtensionUuid : ScriptExtensionUuid;
     if (report.unasked)
@@ -96,6 +90,22 @@ std::string WhyExtensionDoesNotServe(const ExtensionReport& report) {
                          report.shellVersion);
     return Ours(uuid) + "is not installed (the dunmoral package puts it in " +
            "/usr/share/gnome-shell/extensions)";
+}
+
+}  // namespace
+
+bool FitsModuleForm(std::string_view shellVersion) {
+    const std::optional<int> major = ShellMajor(shellVersion);
+    return !major || *major >= FirstModuleShell;
+}
+
+std::string WhyExtensionDoesNotServe(const ExtensionReport& report) {
+    std::string line = StateOfForms(report);
+    if (report.nameHolder)
+        line += std::string(" (") + BusName +
+                " is held by another program, not GNOME Shell: " + OneLine(*report.nameHolder) +
+                ")";
+    return line;
 }
 
 std::vector<std::string> ExtensionFolders(const char* dataHome, const char* home,

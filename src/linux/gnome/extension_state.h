@@ -27,11 +27,15 @@ struct ExtensionFacts {
     bool installed = false;                  // a folder in one of the Shell's extension folders
 };
 
-// What the Shell said of both forms, asked because nobody owns the extension's bus name.
+// What the Shell said of both forms, asked because the Shell does not own the extension's bus
+// name.
 struct ExtensionReport {
     std::string shellVersion;            // empty when the Shell did not tell
     std::optional<std::string> unasked;  // why the Shell could not be asked about extensions
     ExtensionFacts script, module;
+    // Who holds the extension's bus name, when a program other than the Shell does ("process
+    // 1234 (name)"): the extension, enabled, waits behind it.
+    std::optional<std::string> nameHolder = std::nullopt;
 };
 
 // The line (without "dunmoral: ") that says why the extension does not serve and what to do.

@@ -1,5 +1,7 @@
 // Our object on the session bus that KWin's copy of our script reports to: it reads each report
-// into the window list, and takes calls only from the process that owns KWin's bus name.
+// into the window list, and takes calls only from KWin's connection (by its unique name) that
+// bear the secret made for this run, which only our script knows: another script that KWin
+// runs calls from KWin's connection too.
 #pragma once
 
 #include <systemd/sd-bus.h>
@@ -25,16 +27,26 @@ bool MayBearKWinSuffix(std::string_view caption);
 
 // The title a window set itself, by the script's key for it; none for a window not known.
 using OwnTitleSource = std::function<std::optional<std::string>(const std::string& key)>;
-// KWin's own record of the window (getWindowInfo), whose caption bears no suffix.
-std::optional<std::string> AskKWinForTitle(sd_bus* bus, const std::string& key);
+// KWin's own record of the window (getWindowInfo), whose caption bears no suffix; `kwin` is
+// KWin's unique bus name.
+std::optional<std::string> AskKWinForTitle(sd_bus* bus, const std::string& kwin,
+                                           const std::string& key);
+
+// A secret for one run's script: 128 random bits in hex (getrandom); none when the kernel gives
+// no random bytes. Never shown: it goes into the script's text alone.
+std::optional<std::string> NewReportSecret();
+// Whether `given` is `secret`, in a time that does not depend on where they differ.
+bool SameSecret(std::string_view given, std::string_view secret);
 
 class KWinReport {
   public:
     // Serves the object on `bus` for as long as it lives; `kwin` is the unique bus name of
-    // KWin's process, the only caller let in. `registered` says whether the bus took it. A
-    // caption that may bear a suffix is replaced by the window's own title from `ownTitles`.
-    KWinReport(sd_bus* bus, std::string kwin, WindowList& windows, OwnTitleSource ownTitles,
-               bool& registered);
+    // KWin's connection, the only caller let in, and every call must bear `secret` as its first
+    // argument (a call without it is answered AccessDenied and changes nothing). `registered`
+    // says whether the bus took it. A caption that may bear a suffix is replaced by the
+    // window's own title from `ownTitles`.
+    KWinReport(sd_bus* bus, std::string kwin, std::string secret, WindowList& windows,
+               OwnTitleSource ownTitles, bool& registered);
     ~KWinReport();
     KWinReport(const KWinReport&) = delete;
     KWinReport& operator=(const KWinReport&) = delete;
@@ -50,7 +62,9 @@ class KWinReport {
     std::string OwnTitle(const char* key, std::string caption) const;
 
     sd_bus_slot* slot_ = nullptr;
+    sd_bus_slot* guard_ = nullptr;
     std::string kwin_;
+    std::string secret_;
     WindowList& windows_;
     OwnTitleSource ownTitles_;
     bool ready_ = false;

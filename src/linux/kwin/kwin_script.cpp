@@ -34,6 +34,7 @@ constexpr auto FlushLimit = std::chrono::seconds(1);
 // What the end of the program needs to take the script back: set once, before the thread that
 // takes the signals starts, and kept to the end of the process.
 struct LoadedScript {
+    std::string kwin;  // KWin's unique bus name: every call goes to its connection
     std::string pluginName;
     sd_bus* mainBus = nullptr;  // the loading thread's connection, for an end on that thread
     // Opened at the load, for an end on any other thread (a signal's): opening a connection then
@@ -54,8 +55,9 @@ LoadedScript& Loaded() {
 class KWinCall {
   public:
     KWinCall(sd_bus* bus, const char* path, const char* interface, const char* method) : bus_(bus) {
-        result_ =
-            sd_bus_message_new_method_call(bus, &message_, KWinBusName, path, interface, method);
+        const std::string& kwin = Loaded().kwin;
+        result_ = sd_bus_message_new_method_call(
+            bus, &message_, kwin.empty() ? KWinBusName : kwin.c_str(), path, interface, method);
     }
     ~KWinCall() {
         sd_bus_message_unref(message_);
@@ -241,7 +243,9 @@ void HoldEndingSignals() {
     pthread_sigmask(SIG_BLOCK, &HeldSignals(), nullptr);
 }
 
-bool LoadKWinScript(sd_bus* bus, const std::string& script, int& id, std::string& why) {
+bool LoadKWinScript(sd_bus* bus, const std::string& kwin, const std::string& script, int& id,
+                    std::string& why) {
+    Loaded().kwin = kwin;
     std::string runtimeDir;
     if (!PrivateRuntimeDir(runtimeDir, why)) return false;
     int slot = 0;

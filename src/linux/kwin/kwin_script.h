@@ -13,12 +13,14 @@ namespace dunmoral::linux_platform {
 // from LoadKWinScript on, a thread of ours takes them. Called before any other thread exists.
 void HoldEndingSignals();
 
-// Loads `script` into KWin under a plugin name of a slot of ours, replacing a script that an
+// Loads `script` into KWin (`kwin`, its unique bus name, to which this and every later call of
+// these functions goes) under a plugin name of a slot of ours, replacing a script that an
 // earlier run left there; `id` is the number KWin gives it. From then on the script is unloaded
 // when the program ends through EndProgram or EndProcess, when the process gets a held signal
 // (which then ends it as the signal's default action would), or at UnloadKWinScript. False,
 // with the reason in `why`, when it cannot be loaded.
-bool LoadKWinScript(sd_bus* bus, const std::string& script, int& id, std::string& why);
+bool LoadKWinScript(sd_bus* bus, const std::string& kwin, const std::string& script, int& id,
+                    std::string& why);
 
 // Asks KWin to run the loaded script, by its number. KWin 5 answers once the script has run
 // (the reports it made are on their way before the answer), unless that number names another

@@ -78,14 +78,15 @@ bool AwaitStart(SessionBus& bus, const KWinReport& report, Clock::time_point dea
 }
 
 // Loads and runs the script; true once it has reported every window.
-bool StartScript(SessionBus& bus, const KWinReport& report, std::string& why) {
+bool StartScript(SessionBus& bus, const std::string& kwin, const std::string& secret,
+                 const KWinReport& report, std::string& why) {
     const char* ourName = nullptr;
     if (sd_bus_get_unique_name(bus.Bus(), &ourName) < 0) {
         why = "the session bus gave no name";
         return false;
     }
     int id = -1;
-    if (!LoadKWinScript(bus.Bus(), KWinScriptFor(ourName), id, why) ||
+    if (!LoadKWinScript(bus.Bus(), kwin, KWinScriptFor(ourName, secret), id, why) ||
         !RunKWinScript(bus.Bus(), id, why))
         return false;
     // KWin 5 answers the run once the script has run, so its first reports are here already.
@@ -104,12 +105,33 @@ bool StartScript(SessionBus& bus, const KWinReport& report, std::string& why) {
     return answered;
 }
 
+// kwin_wayland_wrapper as the kernel names its process (15 characters at most).
+constexpr char WrapperProcessName[] = "kwin_wayland_wr";
+
+// Whether the connection `kwin` (the owner of KWin's name) is this session's compositor: its
+// process is the one at the other end of the Wayland socket, or was started by that one when
+// that is KWin's wrapper. Plasma's session starts kwin_wayland_wrapper, which makes the socket,
+// starts kwin_wayland with it (and again after a crash) and starts nothing else. Any other
+// program of the session could own KWin's name; none of them serves the session's socket.
+bool IsSessionsCompositor(SessionBus& bus, const std::string& kwin) {
+    const std::optional<pid_t> compositor = WaylandCompositorProcess();
+    const std::optional<pid_t> owner = bus.ConnectionProcess(kwin);
+    if (!compositor || !owner) return false;
+    if (*owner == *compositor) return true;
+    const std::optional<ProcessFacts> started = ReadProcessFacts(*owner);
+    const std::optional<ProcessFacts> wrapper = ReadProcessFacts(*compositor);
+    return started && wrapper && started->parent == *compositor &&
+           wrapper->name == WrapperProcessName;
+}
+
 }  // namespace
 
-std::string KWinScriptFor(const std::string& ourName) {
-    static constexpr char Placeholder[] = "@DUNMORAL_BUS_NAME@";
+std::string KWinScriptFor(const std::string& ourName, const std::string& secret) {
     std::string script = KWinReportScript;
-    script.replace(script.find(Placeholder), std::strlen(Placeholder), ourName);
+    for (const auto& [placeholder, value] :
+         {std::pair<std::string, const std::string&>{"@DUNMORAL_BUS_NAME@", ourName},
+          std::pair<std::string, const std::string&>{"@DUNMORAL_SECRET@", secret}})
+        script.replace(script.find(placeholder), placeholder.size(), value);
     return script;
 }
 
@@ -122,21 +144,28 @@ std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(const char* name, Servic
     if (!bus) return nullptr;
     sd_bus_set_method_call_timeout(bus->Bus(), CallTimeoutUsec);
     const std::optional<std::string> kwin = bus->NameOwner(KWinBusName);
-    if (!kwin) return nullptr;
-    if (!bus->EndWhenNameGone(KWinBusName, "KWin"))
+    // A name that anyone may own: KWin is the one that is this session's compositor.
+    if (!kwin || !IsSessionsCompositor(*bus, *kwin)) return nullptr;
+    // From here on everything goes to and is taken from that connection, by its unique name.
+    if (!bus->EndWhenPeerGone(*kwin, "KWin"))
         return Refuse(offer, nullptr, "KWin left the session bus as it was asked for its windows");
+    const std::optional<std::string> secret = NewReportSecret();
+    if (!secret)
+        return Refuse(offer, nullptr, "the system gives no random bytes for the KWin script");
     auto windows = std::make_unique<WindowList>();
     bool registered = false;
     auto report = std::make_unique<KWinReport>(
-        bus->Bus(), *kwin, *windows,
-        [raw = bus->Bus()](const std::string& key) { return AskKWinForTitle(raw, key); },
+        bus->Bus(), *kwin, *secret, *windows,
+        [raw = bus->Bus(), kwin = *kwin](const std::string& key) {
+            return AskKWinForTitle(raw, kwin, key);
+        },
         registered);
     if (!registered)
         return Refuse(offer, nullptr, "cannot offer KWin an object on the session bus");
     // Before any thread exists: from the script's load on, a thread of ours takes these signals.
     HoldEndingSignals();
     std::string why;
-    if (!StartScript(*bus, *report, why)) return Refuse(offer, bus->Bus(), why);
+    if (!StartScript(*bus, *kwin, *secret, *report, why)) return Refuse(offer, bus->Bus(), why);
     offer = ServiceOffer::Ready;
     return std::make_unique<ListedWindowSystem>(
         name, std::move(windows),

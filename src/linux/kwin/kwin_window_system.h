@@ -9,11 +9,13 @@
 namespace dunmoral::linux_platform {
 
 // The window system `name`: Absent outside a Wayland session and when the session bus has no
-// KWin; Refused (with its message written) when KWin does not run our script or it does not
-// report.
+// KWin that is this session's compositor (the process that owns org.kde.KWin serves the Wayland
+// socket, or was started by KWin's wrapper that does); Refused (with its message written) when
+// KWin does not run our script or it does not report.
 std::unique_ptr<LinuxWindowSystem> OpenKWinWindowSystem(const char* name, ServiceOffer& offer);
 
-// The script as KWin gets it: reporting to the bus name `ourName`, which must be a bus name.
-std::string KWinScriptFor(const std::string& ourName);
+// The script as KWin gets it: reporting to the bus name `ourName`, which must be a bus name,
+// each report bearing `secret` (hex digits).
+std::string KWinScriptFor(const std::string& ourName, const std::string& secret);
 
 }  // namespace dunmoral::linux_platform

@@ -1,9 +1,11 @@
 // Reports KWin's windows to one Dunmoral process over the session bus: every window, then
 // Ready, then each change. It only reports: it never acts on a window and does nothing per frame.
-// The program fills in its bus name below before it hands the script to KWin.
+// The program fills in its bus name below before it hands the script to KWin, and the secret of
+// this run, which every report bears so that our object knows it from any other script's call.
 (function () {
     "use strict";
     var service = "@DUNMORAL_BUS_NAME@";
+    var secret = "@DUNMORAL_SECRET@";
     var path = "/org/example/Dunmoral/KWin";
     var face = "org.example.Dunmoral.KWinReport";
 
@@ -20,7 +22,7 @@
     }
 
     function report(method /* , texts */) {
-        var values = [service, path, face, method];
+        var values = [service, path, face, method, secret];
         for (var i = 1; i < arguments.length; i++) values.push(text(arguments[i]));
         callDBus.apply(null, values);
     }

@@ -6,19 +6,28 @@
 //   bad-list                    List answers with the wrong signature from now on
 //   bad-signal                  a WindowAdded signal whose arguments read as no window
 //   release                     gives up the extension's name
+//   own                         takes the extension's name (back) on the Shell's connection
+//   extension-elsewhere         the extension's name moves to a second connection of ours, which
+//                               is not the Shell's
+//   forget ID                   the window goes without a signal (as while the extension is away)
 // and, as the Shell tells of its extensions (GetExtensionInfo) and its version:
 //   shell-version VERSION       the Shell's ShellVersion (43.9 until told)
 //   extension UUID STATE [ERROR [VERSIONS]]  what the Shell tells of UUID: its state, its error
 //                               and the Shell versions its metadata lists (split by commas)
 //   no-extensions               the Shell has no extensions interface from now on
 //   bad-info                    GetExtensionInfo answers with the wrong signature from now on
-// It prints "ready" once it owns both names and "done" after each line has been carried out.
+// It prints "ready" once it owns both names and "done" after each line has been carried out. With
+// FAKE_WAYLAND_SOCKET set it also listens on a Unix socket there, accepting nothing: the
+// session's compositor, as the program finds it at the other end of WAYLAND_DISPLAY.
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -50,6 +59,7 @@ struct Extension {
 
 struct Fake {
     sd_bus* bus = nullptr;
+    sd_bus* elsewhere = nullptr;  // a second connection, not the Shell's
     std::map<std::uint64_t, Window> windows;
     std::uint64_t focus = 0;
     bool badList = false;
@@ -197,6 +207,14 @@ void Carry(Fake& fake, const std::vector<std::string>& f) {
         Emit(fake, "WindowAdded", "s", "no window");
     } else if (command == "release") {
         Check(sd_bus_release_name(fake.bus, ExtensionName), "release");
+    } else if (command == "own") {
+        Check(sd_bus_request_name(fake.bus, ExtensionName, 0), "own");
+    } else if (command == "extension-elsewhere") {
+        Check(sd_bus_release_name(fake.bus, ExtensionName), "release");
+        Check(sd_bus_open_user(&fake.elsewhere), "second connection");
+        Check(sd_bus_request_name(fake.elsewhere, ExtensionName, 0), "own elsewhere");
+    } else if (command == "forget" && f.size() == 2) {
+        fake.windows.erase(id);
     } else {
         std::fprintf(stderr, "fake extension: cannot read \"%s\"\n", command.c_str());
         std::exit(2);
@@ -205,8 +223,27 @@ void Carry(Fake& fake, const std::vector<std::string>& f) {
 
 }  // namespace
 
+// The stand-in compositor's socket: a connection finds this process at its other end.
+void ListenAsCompositor(const char* path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(path) >= sizeof address.sun_path) std::exit(2);
+    std::strcpy(address.sun_path, path);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0 ||
+        bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(socket, 64) != 0) {
+        std::perror("fake extension: the Wayland socket");
+        std::exit(2);
+    }
+}
+
 int main() {
     Fake fake;
+    if (const char* socket = std::getenv("FAKE_WAYLAND_SOCKET"); socket && *socket) {
+        unlink(socket);
+        ListenAsCompositor(socket);
+    }
     Check(sd_bus_open_user(&fake.bus), "session bus");
     sd_bus_slot *slot = nullptr, *shellSlot = nullptr;
     Check(sd_bus_add_object(fake.bus, &slot, Path, &OnCall, &fake), "object");
@@ -237,6 +274,8 @@ int main() {
     }
     sd_bus_slot_unref(shellSlot);
     sd_bus_slot_unref(slot);
+    sd_bus_flush_close_unref(fake.elsewhere);
     sd_bus_flush_close_unref(fake.bus);
+    if (const char* socket = std::getenv("FAKE_WAYLAND_SOCKET"); socket && *socket) unlink(socket);
     return 0;
 }

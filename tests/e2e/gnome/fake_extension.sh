@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # The GNOME service against a stand-in for our extension on a private session bus, without a
-# compositor: the lookup by the title rule's table, the reports in the order the extension sends
-# them (a rename right after the list's reply, the watch's titles and end), the focus, the
-# process and class; what cannot be read, and an extension that is missing or goes away: code 1
-# and one line that says why, from what the stand-in Shell tells of the extension's two forms.
+# real compositor (the stand-in listens on the session's Wayland socket, as the Shell serves it):
+# the lookup by the title rule's table, the reports in the order the extension sends them (a
+# rename right after the list's reply, the watch's titles and end), the focus, the process and
+# class; what cannot be read, and an extension that is missing or goes away: code 1 and one line
+# that says why, from what the stand-in Shell tells of the extension's two forms. A stranger on
+# the bus is never believed: a Shell's name that is not the compositor's, the extension's name
+# on another connection than the Shell's, a signal sent to the program directly. The extension
+# may be away for a moment (the Shell's lock, an extension before it disabled): the wait goes on,
+# and its list is read anew when it is back.
 # Strict from the first line: a helper file that cannot be read fails the test.
 set -euo pipefail
 : "${FAKE_EXTENSION:?path of the stand-in extension}" "${WAYLAND_PROBE:?path of the probe}"
 TARGET_WINDOW=${WAYLAND_TARGET:?path of the Wayland target window}
 source "$(dirname "$0")/../shared/lib.sh"
+source "$(dirname "$0")/../shared/bus_stranger.sh"
 
-# No display at all: the program and the probe are told to use the GNOME service, which a
-# Wayland session would choose by itself.
-unset WAYLAND_DISPLAY DISPLAY
+# No display but the stand-in's socket: the program and the probe are told to use the GNOME
+# service, which a Wayland session would choose by itself.
+unset DISPLAY
+export WAYLAND_DISPLAY="fake-wayland-$UNIQUE"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/session_bus"
 dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$WORK/bus.log" 2>&1 &
 started $!
@@ -24,11 +31,15 @@ cp "$DUNMORAL" "$(dirname "$DUNMORAL")/dunmoral-session-bus.so" "$WAYLAND_PROBE"
 dunmoral() { "$WORK/bin/dunmoral" --backend=gnome "$@"; }
 probe() { DUNMORAL_PROBE_BACKEND=gnome "$WORK/bin/dunmoral_wayland_probe" "$@"; }
 
-# start_fake: the stand-in, told what to do through a pipe held open on descriptor 7.
+# start_fake [--not-compositor]: the stand-in, told what to do through a pipe held open on
+# descriptor 7; the session's compositor too (it listens on WAYLAND_DISPLAY), unless told not.
 start_fake() {
+    local socket=$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY
+    [ "${1:-}" = --not-compositor ] && socket=
     rm -f "$WORK/fake.in" "$WORK/fake.out"
     mkfifo "$WORK/fake.in"
-    "$FAKE_EXTENSION" <"$WORK/fake.in" >"$WORK/fake.out" 2>"$WORK/fake.log" &
+    FAKE_WAYLAND_SOCKET=$socket "$FAKE_EXTENSION" <"$WORK/fake.in" >"$WORK/fake.out" \
+        2>"$WORK/fake.log" &
     FAKE_PID=$!
     started "$FAKE_PID"
     exec 7>"$WORK/fake.in"
@@ -154,15 +165,78 @@ expect_exit "$WATCH_PID" 5 1
 grep -q "^dunmoral: the GNOME Shell extension .* sent a signal that cannot be read" \
     "$WORK/watch.log" || fail "no message: $(cat "$WORK/watch.log")"
 
-step "the extension goes away during a watch"
-probe watch "Listed $UNIQUE" >"$WORK/watch.log" 2>&1 &
-WATCH_PID=$!
-started "$WATCH_PID"
-wait_until 10 "the probe watches" grep -q watching "$WORK/watch.log"
+# watch_window TITLE: a probe watches the window; sets WATCH_PID.
+watch_window() {
+    probe watch "$1" >"$WORK/watch.log" 2>&1 &
+    WATCH_PID=$!
+    started "$WATCH_PID"
+    wait_until 10 "the probe watches" grep -q watching "$WORK/watch.log"
+}
+
+step "a signal sent to the program directly, by a stranger, is not the extension's"
+tell add 7 "Forged $UNIQUE" forged 700
+"$WORK/bin/dunmoral" --backend=gnome "Forged $UNIQUE" >"$WORK/dunmoral.log" 2>&1 &
+DUNMORAL_PID=$!
+started "$DUNMORAL_PID"
+wait_until 10 "the program is on the bus" eval '[ -n "$(unique_names "$DUNMORAL_PID")" ]'
+start_stranger
+for name in $(unique_names "$DUNMORAL_PID") -; do
+    stranger signal "$name" /org/example/Dunmoral/Windows org.example.Dunmoral.Windows \
+        WindowRemoved t 7
+done
+# The stranger's signals left before the Shell's removal below: the program reads them first.
+sleep 0.5
+running "$DUNMORAL_PID" || fail "a stranger's signal ended the wait: $(cat "$WORK/dunmoral.log")"
+tell remove 7
+expect_exit "$DUNMORAL_PID" 5 0
+
+step "the extension away for a moment: the wait goes on, its list is read anew when it is back"
+tell add 6 "Away $UNIQUE" away 600
+watch_window "Away $UNIQUE"
 tell release
-expect_exit "$WATCH_PID" 5 1
-grep -q "^dunmoral: lost the GNOME Shell extension" "$WORK/watch.log" ||
-    fail "no message: $(cat "$WORK/watch.log")"
+tell forget 6
+sleep 0.5
+running "$WATCH_PID" || fail "the watch ended while the extension was away: $(cat "$WORK/watch.log")"
+tell own
+wait_until 10 "the end seen in the list read anew" grep -qx gone "$WORK/watch.log"
+expect_exit "$WATCH_PID" 5 0
+
+step "the extension goes away during a watch, for longer than the grace: code 1 and why"
+watch_window "Listed $UNIQUE"
+tell release
+sleep 5
+running "$WATCH_PID" || fail "the watch ended within the grace: $(cat "$WORK/watch.log")"
+expect_exit "$WATCH_PID" 10 1
+grep -q "^dunmoral: lost the GNOME Shell extension .* (it gave up its name on the session bus, and it has not come back within 10 s" \
+    "$WORK/watch.log" || fail "no message: $(cat "$WORK/watch.log")"
+tell own
+
+step "its name passes to another connection during a watch: nothing it says counts"
+watch_window "Listed $UNIQUE"
+tell extension-elsewhere
+stranger signal - /org/example/Dunmoral/Windows org.example.Dunmoral.Windows WindowRemoved t 4
+stop_stranger
+sleep 1
+running "$WATCH_PID" || fail "the watch ended within the grace: $(cat "$WORK/watch.log")"
+expect_exit "$WATCH_PID" 15 1
+grep -q "^dunmoral: lost the GNOME Shell extension .* (another program, not GNOME Shell, holds its name on the session bus" \
+    "$WORK/watch.log" || fail "no message: $(cat "$WORK/watch.log")"
+
+step "the extension's name on another connection than the Shell's: not believed, and named"
+tell extension "$MODULE" 1
+tell shell-version 48.1
+expect_fault_line "$LEAD, and ours ($MODULE) is active but does not own org.example.Dunmoral.Windows on the session bus (org.example.Dunmoral.Windows is held by another program, not GNOME Shell: process $FAKE_PID (dunmoral_fake_e))" \
+    dunmoral "Listed $UNIQUE"
+stop_fake
+
+step "the Shell's name owned by a program that does not serve the session's Wayland socket"
+start_fake --not-compositor
+start_stranger
+stranger listen "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+tell add 8 "Impostor $UNIQUE" impostor 800
+expect_fault_line "the window system 'gnome' does not serve this session" dunmoral "Impostor $UNIQUE"
+stop_stranger
+rm -f "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 stop_fake
 
 step "a window list of the wrong form"

@@ -36,6 +36,78 @@ else
     EXTENSION_UUID=window-list@dunmoral.example.org
 fi
 
+# A helper extension of the tests' own, beside ours: it switches the Shell's session mode on
+# request (org.example.DunmoralTests.SessionMode on the Shell's connection), as the Shell's screen
+# lock does (ScreenShield pushes "unlock-dialog" and pops it at the unlock). The headless Shell
+# has no lock of its own to ask: it makes its screen shield only where GDM answers on the system
+# bus and systemd keeps seats, and its Eval, which could push the mode, needs unsafe mode, which
+# Shell 43 turns on only from Looking Glass. It lists the lock's mode too, so that it stays to
+# pop it; the form its Shell loads (a script up to 44, a module from 45 on).
+MODE_SWITCH_UUID=mode-switch@tests.dunmoral.example.org
+write_mode_switch() {
+    local folder=$1/$MODE_SWITCH_UUID
+    mkdir -p "$folder"
+    cat >"$folder/metadata.json" <<METADATA
+{
+  "uuid": "$MODE_SWITCH_UUID",
+  "name": "Dunmoral tests: session mode switch",
+  "description": "Switches the Shell's session mode for Dunmoral's tests.",
+  "shell-version": ["$SHELL_MAJOR"],
+  "session-modes": ["user", "unlock-dialog"]
+}
+METADATA
+    local body='
+const XML = `<node><interface name="org.example.DunmoralTests.SessionMode">
+  <method name="Push"><arg type="s" direction="in" name="mode"/></method>
+  <method name="Pop"><arg type="s" direction="in" name="mode"/></method>
+  <method name="Current"><arg type="s" direction="out" name="mode"/></method>
+</interface></node>`;
+class ModeSwitch {
+    enable() {
+        this._object = Gio.DBusExportedObject.wrapJSObject(XML, {
+            Push: mode => Main.sessionMode.pushMode(mode),
+            Pop: mode => Main.sessionMode.popMode(mode),
+            Current: () => Main.sessionMode.currentMode,
+        });
+        this._object.export(Gio.DBus.session, "/org/example/DunmoralTests/SessionMode");
+    }
+    disable() {
+        this._object.unexport();
+        this._object = null;
+    }
+}'
+    if [ "$SHELL_MAJOR" -ge 45 ]; then
+        cat >"$folder/extension.js" <<MODULE
+import Gio from 'gi://Gio';
+import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
+$body
+export default class extends Extension {
+    enable() { this._switch = new ModeSwitch(); this._switch.enable(); }
+    disable() { this._switch.disable(); this._switch = null; }
+}
+MODULE
+    else
+        cat >"$folder/extension.js" <<SCRIPT
+/* exported init */
+const {Gio} = imports.gi;
+const Main = imports.ui.main;
+$body
+function init() { return new ModeSwitch(); }
+SCRIPT
+    fi
+}
+
+# session_mode_call METHOD [MODE]: a call to the helper; its answer printed.
+session_mode_call() {
+    as_user gdbus call --session --dest org.gnome.Shell \
+        --object-path /org/example/DunmoralTests/SessionMode \
+        --method "org.example.DunmoralTests.SessionMode.$1" "${@:2}"
+}
+
+# session_mode_is MODE: the Shell's session mode is MODE now.
+session_mode_is() { [ "$(session_mode_call Current)" = "('$1',)" ]; }
+
 # The Shells first, each given a moment to end before it is killed (one has hung on the way out,
 # waiting for a child it forked), then what the Linux helpers started.
 # The processes a Shell started go too: one hung between its fork and its exec outlives the Shell.
@@ -126,10 +198,9 @@ start_gnome() {
     [ -n "${DBUS_SYSTEM_BUS_ADDRESS:-}" ] || start_system_bus
     [ -f "$WORK/session-bus.conf" ] || write_session_bus_config
     rm -rf "$extensions"
-    if [ "${1:-}" != --without-extension ]; then
-        mkdir -p "$extensions"
-        cp -r "$GNOME_EXTENSIONS/." "$extensions/"
-    fi
+    mkdir -p "$extensions"
+    [ "${1:-}" != --without-extension ] && cp -r "$GNOME_EXTENSIONS/." "$extensions/"
+    write_mode_switch "$extensions"
     [ "$(id -u)" -eq 0 ] && chown -R nobody "$WORK/home"
     chmod -R a+rX "$WORK/data"
     # GNOME Shell 43 starts its input method daemon by forking and running script in the child
@@ -146,8 +217,8 @@ start_gnome() {
 
 # launch_gnome [--without-extension]: one start of the Shell; false when it hangs on the way.
 launch_gnome() {
-    local enabled="['$EXTENSION_UUID']"
-    [ "$1" = --without-extension ] && enabled="[]"
+    local enabled="['$MODE_SWITCH_UUID', '$EXTENSION_UUID']"
+    [ "$1" = --without-extension ] && enabled="['$MODE_SWITCH_UUID']"
     GNOME_COUNT=$((GNOME_COUNT + 1))
     local session=$WORK/session-$GNOME_COUNT
     # The Shell takes this file, left by one that ended early, for a crash and starts with every

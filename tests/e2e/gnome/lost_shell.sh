@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program's window list goes away during a wait: the extension is disabled, the Shell is
-# killed; the program ends with code 1 and says what it lost. Without the extension serving, the
+# The program's window list goes away during a wait: the extension is disabled (for longer than
+# the program's grace of 10 s), the Shell is killed; the program ends with code 1 and says what it
+# lost. An extension disabled and enabled again within the grace leaves the wait going. Without the extension serving, the
 # program ends at once with code 1 and says why, as the Shell tells: disabled, not installed,
 # installed since the Shell started.
 # Strict from the first line: a helper file that cannot be read fails the test.
@@ -10,13 +11,25 @@ start_gnome
 TITLE="Lost target $UNIQUE"
 start_target target "$TITLE"
 
-step "the extension is disabled during a wait"
+step "the extension disabled and enabled again during a wait: the wait goes on"
 start_dunmoral "$TITLE"
 expect_window "waiting for $TITLE"
 as_user gnome-extensions disable "$EXTENSION_UUID"
-expect_exit "$DUNMORAL_PID" 10 1
-grep -q '^dunmoral: lost the GNOME Shell extension "Dunmoral window list"' "$WORK/dunmoral.log" ||
-    fail "not the message about the extension: $(cat "$WORK/dunmoral.log")"
+wait_until 10 "the extension gives up $EXTENSION_NAME" eval '! name_has_owner "$EXTENSION_NAME"'
+sleep 1
+as_user gnome-extensions enable "$EXTENSION_UUID"
+wait_until 10 "the extension owns $EXTENSION_NAME" name_has_owner "$EXTENSION_NAME"
+# Past the grace counted from the disable: the wait took the extension back.
+sleep 10
+running "$DUNMORAL_PID" || fail "the wait ended: $(cat "$WORK/dunmoral.log")"
+
+step "the extension is disabled during that wait, for longer than the grace"
+disabled_at=$SECONDS
+as_user gnome-extensions disable "$EXTENSION_UUID"
+expect_exit "$DUNMORAL_PID" 20 1
+[ $((SECONDS - disabled_at)) -ge 9 ] || fail "the wait ended within the grace"
+grep -q '^dunmoral: lost the GNOME Shell extension "Dunmoral window list" (it gave up its name on the session bus, and it has not come back within 10 s' \
+    "$WORK/dunmoral.log" || fail "not the message about the extension: $(cat "$WORK/dunmoral.log")"
 
 step "disabled, the Shell tells so and the program says how to enable it"
 expect_fault_line \
@@ -26,6 +39,21 @@ expect_fault_line \
 step "enabled again, it serves again"
 as_user gnome-extensions enable "$EXTENSION_UUID"
 wait_until 20 "the extension owns $EXTENSION_NAME" name_has_owner "$EXTENSION_NAME"
+
+step "a window closed while the extension was away: its list read anew ends the wait with 0"
+start_target away "Away $UNIQUE"
+start_dunmoral "Away $UNIQUE"
+expect_window "waiting for Away $UNIQUE"
+as_user gnome-extensions disable "$EXTENSION_UUID"
+wait_until 10 "the extension gives up $EXTENSION_NAME" eval '! name_has_owner "$EXTENSION_NAME"'
+kill -TERM "$away_PID"
+wait_until 10 "the window gone" ended "$away_PID"
+sleep 0.5
+running "$DUNMORAL_PID" || fail "the wait ended while the extension was away"
+as_user gnome-extensions enable "$EXTENSION_UUID"
+expect_exit "$DUNMORAL_PID" 10 0
+wait_until 20 "the extension owns $EXTENSION_NAME" name_has_owner "$EXTENSION_NAME"
+
 start_dunmoral "$TITLE"
 expect_window "waiting for $TITLE"
 

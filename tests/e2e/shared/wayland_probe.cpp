@@ -18,8 +18,9 @@ namespace {
 using dunmoral::WindowHandle;
 using dunmoral::linux_platform::LinuxWindowSystem;
 
-// Waits on the service's connection alone, as the program's loop does, and reports what the
-// events say: each new title of the window and its end.
+// Waits on the service's connection, as the program's loop does, and reports what the events say:
+// each new title of the window and its end. Like the program's 50 ms check, it looks at the
+// window every 50 ms also when nothing arrives (a service may end the wait by its own clock).
 int Watch(LinuxWindowSystem& windows, WindowHandle window) {
     if (window == dunmoral::NoWindow) return 1;
     windows.Watch(window);
@@ -28,7 +29,7 @@ int Watch(LinuxWindowSystem& windows, WindowHandle window) {
     for (;;) {
         pollfd socket{windows.EventFd(), POLLIN, 0};
         if (!windows.TakeWatchEvents()) {
-            poll(&socket, 1, -1);
+            if (poll(&socket, 1, 50) == 0) windows.WindowTitle(window);  // the 50 ms check
             continue;
         }
         const std::string title = windows.WindowTitle(window);

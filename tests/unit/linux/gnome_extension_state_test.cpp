@@ -118,6 +118,26 @@ TEST(GnomeExtensionState, EachCaseHasItsLine) {
     }
 }
 
+// Another program holds the extension's bus name: the line says so after what the Shell tells,
+// which is the same as without it (a disabled extension is still to be enabled; an enabled one
+// waits behind the holder).
+TEST(GnomeExtensionState, NamesAProgramThatHoldsTheExtensionsName) {
+    const std::string held =
+        " (org.example.Dunmoral.Windows is held by another program, not GNOME Shell: process "
+        "4242 (bus_stranger))";
+    ExtensionReport disabled{"48.1", {}, Absent, Known(2)};
+    disabled.nameHolder = "process 4242 (bus_stranger)";
+    EXPECT_EQ(WhyExtensionDoesNotServe(disabled),
+              std::string(Lead) + ": run `gnome-extensions enable " + Module + "`" + held);
+    ExtensionReport active{"43.9", {}, Known(1), Absent};
+    active.nameHolder = "process 4242 (bus_stranger)";
+    EXPECT_EQ(WhyExtensionDoesNotServe(active),
+              Ours + Script + ") is active but does not own org.example.Dunmoral.Windows on the " +
+                  "session bus" + held);
+    active.nameHolder = "process 4242 (a\nb)";
+    EXPECT_EQ(WhyExtensionDoesNotServe(active).find('\n'), std::string::npos);
+}
+
 TEST(GnomeExtensionState, TheModuleFormFitsFromShell45AndWhereTheVersionIsUnread) {
     const struct {
         const char* version;

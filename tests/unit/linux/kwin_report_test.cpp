@@ -1,5 +1,6 @@
 // Our report object against callers on a private session bus (the test runs under
-// dbus-run-session): a stand-in for KWin that owns its bus name and a stranger that does not.
+// dbus-run-session): a stand-in for KWin that owns its bus name, whose calls bear our script's
+// secret or not (another script in KWin calls from KWin's connection too), and a stranger.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <systemd/sd-bus.h>
@@ -8,6 +9,7 @@
 #include <cstdarg>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace dunmoral::linux_platform {
 namespace {
 
 constexpr char AccessDenied[] = "org.freedesktop.DBus.Error.AccessDenied";
+// The run's secret, as our script bears it.
+constexpr char Secret[] = "0123456789abcdef0123456789abcdef";
 
 class KWinReportTest : public ::testing::Test {
   protected:
@@ -28,7 +32,7 @@ class KWinReportTest : public ::testing::Test {
         ASSERT_GE(sd_bus_get_unique_name(kwin_, &kwinName), 0);
         bool registered = false;
         report_ = std::make_unique<KWinReport>(
-            ours_, kwinName, windows_,
+            ours_, kwinName, Secret, windows_,
             [this](const std::string& key) -> std::optional<std::string> {
                 asked_.push_back(key);
                 const auto title = ownTitles_.find(key);
@@ -100,8 +104,9 @@ class KWinReportTest : public ::testing::Test {
 };
 
 TEST_F(KWinReportTest, ReadsKWinsReportsIntoTheList) {
-    EXPECT_EQ(Call(kwin_, "Window", "ssss", "{a}", "Editor", "org.example.Editor", "4242"), "");
-    EXPECT_EQ(Call(kwin_, "Window", "ssss", "{b}", "Terminal", "", ""), "");
+    EXPECT_EQ(Call(kwin_, "Window", "sssss", Secret, "{a}", "Editor", "org.example.Editor", "4242"),
+              "");
+    EXPECT_EQ(Call(kwin_, "Window", "sssss", Secret, "{b}", "Terminal", "", ""), "");
     ASSERT_EQ(windows_.Windows().size(), 2u);
     EXPECT_EQ(Window("{a}").title, "Editor");
     EXPECT_EQ(Window("{a}").appClass, "org.example.Editor");
@@ -109,25 +114,27 @@ TEST_F(KWinReportTest, ReadsKWinsReportsIntoTheList) {
     EXPECT_EQ(Window("{b}").process, std::nullopt);
     EXPECT_FALSE(report_->Ready());
 
-    EXPECT_EQ(Call(kwin_, "Ready"), "");
+    EXPECT_EQ(Call(kwin_, "Ready", "s", Secret), "");
     EXPECT_TRUE(report_->Ready());
-    EXPECT_EQ(Call(kwin_, "Title", "ss", "{a}", "Editor - notes.txt"), "");
+    EXPECT_EQ(Call(kwin_, "Title", "sss", Secret, "{a}", "Editor - notes.txt"), "");
     EXPECT_EQ(Window("{a}").title, "Editor - notes.txt");
-    EXPECT_EQ(Call(kwin_, "Active", "s", "{b}"), "");
+    EXPECT_EQ(Call(kwin_, "Active", "ss", Secret, "{b}"), "");
     EXPECT_EQ(windows_.Active(), Window("{b}").handle);
-    EXPECT_EQ(Call(kwin_, "Closed", "s", "{b}"), "");
+    EXPECT_EQ(Call(kwin_, "Closed", "ss", Secret, "{b}"), "");
     EXPECT_FALSE(Listed("{b}"));
     EXPECT_EQ(windows_.Active(), NoWindow);
     EXPECT_EQ(report_->Failure(), std::nullopt);
 }
 
 TEST_F(KWinReportTest, KeepsTheScriptsFirstError) {
-    EXPECT_EQ(Call(kwin_, "Failed", "s", "TypeError: window is null (line 12)"), "");
-    EXPECT_EQ(Call(kwin_, "Failed", "s", "ReferenceError: what followed"), "");
+    EXPECT_EQ(Call(kwin_, "Failed", "ss", Secret, "TypeError: window is null (line 12)"), "");
+    EXPECT_EQ(Call(kwin_, "Failed", "ss", Secret, "ReferenceError: what followed"), "");
     EXPECT_EQ(report_->Failure(), "TypeError: window is null (line 12)");
 }
 
-TEST_F(KWinReportTest, RefusesEveryCallerButKWin) {
+// Another program on the bus, with the secret or without it, and another script that KWin runs
+// (KWin's own connection) without our script's secret: each call is refused and changes nothing.
+TEST_F(KWinReportTest, RefusesEveryCallerButOurScriptInKWin) {
     struct Case {
         const char* method;
         std::vector<const char*> arguments;
@@ -140,25 +147,60 @@ TEST_F(KWinReportTest, RefusesEveryCallerButKWin) {
         {"Ready", {}},
         {"Failed", {"forged"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.method);
-        const std::string types(c.arguments.size(), 's');
-        const auto& a = c.arguments;
-        const std::string error =
-            a.size() == 4   ? Call(stranger_, c.method, types.c_str(), a[0], a[1], a[2], a[3])
-            : a.size() == 2 ? Call(stranger_, c.method, types.c_str(), a[0], a[1])
-            : a.size() == 1 ? Call(stranger_, c.method, types.c_str(), a[0])
-                            : Call(stranger_, c.method);
-        EXPECT_EQ(error, AccessDenied);
+    struct Caller {
+        const char* who;
+        sd_bus* bus;
+        std::optional<const char*> secret;  // none: the call's arguments without one
+    };
+    const std::string wrongLength = std::string(Secret) + "0";
+    std::string wrongDigit = Secret;
+    wrongDigit.back() = wrongDigit.back() == '0' ? '1' : '0';
+    const Caller callers[] = {
+        {"a stranger with the secret", stranger_, Secret},
+        {"a stranger without it", stranger_, std::nullopt},
+        {"KWin without the secret", kwin_, std::nullopt},
+        {"KWin with an empty secret", kwin_, ""},
+        {"KWin with a secret one digit off", kwin_, wrongDigit.c_str()},
+        {"KWin with a secret one digit longer", kwin_, wrongLength.c_str()},
+    };
+    for (const Caller& caller : callers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(caller.who) + ": " + c.method);
+            std::vector<const char*> a;
+            if (caller.secret) a.push_back(*caller.secret);
+            a.insert(a.end(), c.arguments.begin(), c.arguments.end());
+            const std::string types(a.size(), 's');
+            const std::string error =
+                a.size() == 5
+                    ? Call(caller.bus, c.method, types.c_str(), a[0], a[1], a[2], a[3], a[4])
+                : a.size() == 4 ? Call(caller.bus, c.method, types.c_str(), a[0], a[1], a[2], a[3])
+                : a.size() == 3 ? Call(caller.bus, c.method, types.c_str(), a[0], a[1], a[2])
+                : a.size() == 2 ? Call(caller.bus, c.method, types.c_str(), a[0], a[1])
+                : a.size() == 1 ? Call(caller.bus, c.method, types.c_str(), a[0])
+                                : Call(caller.bus, c.method);
+            EXPECT_EQ(error, AccessDenied);
+        }
     }
     EXPECT_TRUE(windows_.Windows().empty());
     EXPECT_FALSE(report_->Ready());
     EXPECT_EQ(report_->Failure(), std::nullopt);
 }
 
+TEST(ReportSecretTest, IsFreshHexOfAHundredAndTwentyEightBits) {
+    const std::optional<std::string> first = NewReportSecret(), second = NewReportSecret();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->size(), 32u);
+    EXPECT_EQ(first->find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(*first, *second);
+    EXPECT_TRUE(SameSecret(*first, *first));
+    EXPECT_FALSE(SameSecret(*second, *first));
+    EXPECT_FALSE(SameSecret(first->substr(0, 31), *first));
+    EXPECT_FALSE(SameSecret("", *first));
+}
+
 TEST_F(KWinReportTest, RefusesAReportOfTheWrongShape) {
-    EXPECT_NE(Call(kwin_, "Window", "ss", "{a}", "Editor"), "");
-    EXPECT_NE(Call(kwin_, "Ready", "s", "now"), "");
+    EXPECT_NE(Call(kwin_, "Window", "sss", Secret, "{a}", "Editor"), "");
+    EXPECT_NE(Call(kwin_, "Ready", "ss", Secret, "now"), "");
     EXPECT_TRUE(windows_.Windows().empty());
     EXPECT_FALSE(report_->Ready());
 }
@@ -182,12 +224,12 @@ TEST_F(KWinReportTest, ReadsTheWindowsOwnTitleBehindKWinsSuffix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
         asked_.clear();
-        EXPECT_EQ(Call(kwin_, "Window", "ssss", c.key, c.caption, "", ""), "");
+        EXPECT_EQ(Call(kwin_, "Window", "sssss", Secret, c.key, c.caption, "", ""), "");
         ASSERT_TRUE(Listed(c.key));
         EXPECT_EQ(Window(c.key).title, c.title);
         EXPECT_EQ(asked_.size(), c.asked ? 1u : 0u);
     }
-    EXPECT_EQ(Call(kwin_, "Title", "ss", "{twin}", "Twin renamed <2>"), "");
+    EXPECT_EQ(Call(kwin_, "Title", "sss", Secret, "{twin}", "Twin renamed <2>"), "");
     EXPECT_EQ(Window("{twin}").title, "Twin");  // the title KWin's record holds now
 }
 

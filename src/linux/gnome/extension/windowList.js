@@ -1,6 +1,14 @@
 // Dunmoral's view of the Shell's windows: the windows a taskbar lists, their titles and the
 // focus, exported on the session bus. It only reports; it never acts on a window. The Shell's
 // libraries come as parameters, so that both forms of extension entry load this one file.
+//
+// It runs in the Shell's "user" mode and stays in "unlock-dialog" (metadata.json): the Shell
+// disables, as it locks the screen, every extension that does not list that mode, and a wait
+// for a window would end with the lock. It shows nothing in either mode (nothing on the lock
+// screen, no key it takes), so it behaves the same in both; the windows go on existing behind
+// the lock and are reported as they change. disable() may still come at any time (the Shell
+// calls it when another extension before ours goes, or may at a change of mode): it takes back
+// all it did, and the program waits for the extension to come back for a few seconds.
 /* exported WindowListService */
 
 var BUS_NAME = 'org.example.Dunmoral.Windows';
