@@ -1,7 +1,6 @@
 #include "window_lookup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <variant>
 
 #include "unicode_case.h"
@@ -10,6 +9,15 @@
 namespace dunmoral {
 
 namespace {
+
+// "0x" and eight lower-case hex digits; by hand, as printf's formatter is most of a small
+// Windows program's runtime.
+std::string HexId(WindowHandle handle) {
+    std::string id = "0x00000000";
+    for (std::size_t at = id.size(); handle != 0; handle >>= 4)
+        id[--at] = "0123456789abcdef"[handle & 0xF];
+    return id;
+}
 
 // The characters of a text for a comparison, upper case unless letter case counts.
 std::u32string Characters(std::string_view text, bool caseSensitive) {
@@ -109,11 +117,10 @@ WindowHandle FindWindow(WindowSystem& windows, const WindowMatcher& matcher) {
 }
 
 std::string WindowLine(WindowSystem& windows, const ListedWindow& window) {
-    char id[16];
-    std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(window.handle));
     const std::optional<std::uint32_t> process = windows.WindowProcess(window.handle);
     const std::vector<std::string> classes = windows.WindowClasses(window.handle);
-    std::string line = std::string(id) + "\t" + (process ? std::to_string(*process) : "-") + "\t";
+    std::string line =
+        HexId(window.handle) + "\t" + (process ? std::to_string(*process) : "-") + "\t";
     // X11 gives two names (instance and class): the class, the more general, is shown.
     line += LineField(classes.empty() ? "" : classes.back()) + "\t";
     return line + LineField(CutTitle(window.title)) + "\n";
