@@ -29,6 +29,20 @@ std::string Quoted(const std::string& text, bool fish = false) {
 
 }  // namespace
 
+std::vector<OptionInfo> OptionTable(const std::vector<std::string>& windowSystems) {
+    std::vector<OptionInfo> table;
+    for (const OptionDescription& option : OptionDescriptions()) {
+        if (option.namesWindowSystem && windowSystems.empty()) continue;
+        std::vector<std::string> values(option.values.begin(), option.values.end());
+        if (option.namesWindowSystem) values = windowSystems;
+        table.push_back(
+            {option.shortName, option.longName, option.takesValue, values, option.summary});
+    }
+    table.push_back({"", "--help", false, {}, "show the usage"});
+    table.push_back({"", "--version", false, {}, "show the version"});
+    return table;
+}
+
 std::string BashCompletion(const std::vector<OptionInfo>& options) {
     std::string cases, words;
     for (const OptionInfo& option : options) {

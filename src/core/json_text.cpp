@@ -1,7 +1,5 @@
 #include "json_text.h"
 
-#include <cstdio>
-
 #include "utf8_text.h"
 
 namespace dunmoral {
@@ -25,10 +23,10 @@ void AppendEscape(std::string& out, char32_t code) {
         case '\t':
             out += "\\t";
             return;
-        default:
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(code));
-            out += escape;
+        default:  // by hand: printf's formatter is most of a small Windows program's runtime
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += "0123456789abcdef"[(code >> shift) & 0xF];
     }
 }
 

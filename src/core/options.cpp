@@ -1,6 +1,8 @@
 #include "options.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -48,11 +50,13 @@ OptionWord SplitOption(const std::string& argument, bool windowsForms) {
 using ValueReader = std::string (*)(CommandRequest& request, const std::string& value);
 
 struct OptionSpec {
-    const char* shortName;                 // "-x", or "" when there is none
-    const char* longName;                  // "--name"; the Windows form is "/name"
-    ValueReader readValue;                 // null for a switch that takes no value
-    void (*set)(CommandRequest& request);  // a switch's effect
-    const char* summary;                   // a line for the shells' completions
+    const char* shortName;                     // "-x", or "" when there is none
+    const char* longName;                      // "--name"; the Windows form is "/name"
+    ValueReader readValue;                     // null for a switch that takes no value
+    void (*set)(CommandRequest& request);      // a switch's effect
+    const char* summary;                       // a line for the shells' completions
+    std::span<const char* const> values = {};  // the names a value is one of; none: any
+    bool namesWindowSystem = false;            // the value is one of the platform's
 };
 
 std::string SecondsFault(const std::string& value) {
@@ -95,6 +99,18 @@ constexpr std::pair<const char*, WaitUntil> UntilStates[] = {{"gone", WaitUntil:
 constexpr std::pair<const char*, OutputFormat> Formats[] = {{"tsv", OutputFormat::Tsv},
                                                             {"json", OutputFormat::Json}};
 
+// The names of a table, for the options' descriptions: the table is the one list.
+template <class Value, std::size_t Count>
+constexpr std::array<const char*, Count> NamesOf(
+    const std::pair<const char*, Value> (&table)[Count]) {
+    std::array<const char*, Count> names{};
+    for (std::size_t i = 0; i < Count; ++i) names[i] = table[i].first;
+    return names;
+}
+constexpr auto MatchModeNames = NamesOf(MatchModes);
+constexpr auto UntilStateNames = NamesOf(UntilStates);
+constexpr auto FormatNames = NamesOf(Formats);
+
 std::string ReadMatchMode(CommandRequest& request, const std::string& value) {
     return ReadName(MatchModes, value, request.criteria.mode);
 }
@@ -128,7 +144,7 @@ std::string ReadWindowSystem(CommandRequest& request, const std::string& value) 
 constexpr OptionSpec Options[] = {
     {"-a", "--appear", &ReadAppear, nullptr, "look for the window for up to SECONDS"},
     {"-t", "--timeout", &ReadTimeout, nullptr, "stop waiting SECONDS after the start"},
-    {"-m", "--match", &ReadMatchMode, nullptr, "how the title is compared"},
+    {"-m", "--match", &ReadMatchMode, nullptr, "how the title is compared", MatchModeNames},
     {"", "--case-sensitive", nullptr, [](CommandRequest& r) { r.criteria.caseSensitive = true; },
      "letter case counts"},
     {"", "--class", &ReadClass, nullptr, "the window's class"},
@@ -139,26 +155,28 @@ constexpr OptionSpec Options[] = {
      "print the matching windows"},
     {"", "--print", nullptr, [](CommandRequest& r) { r.options.print = true; },
      "print the windows waited for"},
-    {"", "--backend", &ReadWindowSystem, nullptr, "the window system to see windows through"},
-    {"", "--until", &ReadUntil, nullptr, "the moment to wait for"},
-    {"", "--format", &ReadFormat, nullptr, "how --list and --print write"},
+    {"",
+     "--backend",
+     &ReadWindowSystem,
+     nullptr,
+     "the window system to see windows through",
+     {},
+     true},
+    {"", "--until", &ReadUntil, nullptr, "the moment to wait for", UntilStateNames},
+    {"", "--format", &ReadFormat, nullptr, "how --list and --print write", FormatNames},
 };
 
-template <class Value, std::size_t Count>
-std::vector<std::string> Names(const std::pair<const char*, Value> (&table)[Count]) {
-    std::vector<std::string> names;
-    for (const auto& entry : table) names.emplace_back(entry.first);
-    return names;
+// The options as the shells' completions see them, made when the program is compiled.
+template <std::size_t Count>
+constexpr std::array<OptionDescription, Count> Describe(const OptionSpec (&options)[Count]) {
+    std::array<OptionDescription, Count> descriptions{};
+    for (std::size_t i = 0; i < Count; ++i)
+        descriptions[i] = {
+            options[i].shortName, options[i].longName,          options[i].readValue != nullptr,
+            options[i].values,    options[i].namesWindowSystem, options[i].summary};
+    return descriptions;
 }
-
-std::vector<std::string> ValueNames(const OptionSpec& option,
-                                    const std::vector<std::string>& windowSystems) {
-    if (option.readValue == &ReadMatchMode) return Names(MatchModes);
-    if (option.readValue == &ReadUntil) return Names(UntilStates);
-    if (option.readValue == &ReadFormat) return Names(Formats);
-    if (option.readValue == &ReadWindowSystem) return windowSystems;
-    return {};
-}
+constexpr auto Descriptions = Describe(Options);
 
 const OptionSpec* FindOption(const std::string& name, bool windowsForms) {
     // The Windows form of "--name" is "/name".
@@ -297,16 +315,8 @@ CommandRequest ReadRequest(CommandLineSource& commandLine, bool windowsForms) {
     return ReadRequest(arguments, windowsForms);
 }
 
-std::vector<OptionInfo> OptionTable(const std::vector<std::string>& windowSystems) {
-    std::vector<OptionInfo> table;
-    for (const OptionSpec& option : Options) {
-        if (option.readValue == &ReadWindowSystem && windowSystems.empty()) continue;
-        table.push_back({option.shortName, option.longName, option.readValue != nullptr,
-                         ValueNames(option, windowSystems), option.summary});
-    }
-    table.push_back({"", "--help", false, {}, "show the usage"});
-    table.push_back({"", "--version", false, {}, "show the program's version"});
-    return table;
+std::span<const OptionDescription> OptionDescriptions() {
+    return Descriptions;
 }
 
 std::string UsageText(bool windowsForms, const std::vector<std::string>& windowSystems) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,16 +75,16 @@ std::optional<std::int64_t> ParseSeconds(const std::string& text);
 // A process id: decimal digits only, from 1, fitting 32 bits; nullopt for anything else.
 std::optional<std::uint32_t> ParseProcessId(std::string_view text);
 
-// An option as the shells' completions offer it.
-struct OptionInfo {
-    std::string shortName;  // "-a", or empty
-    std::string longName;   // "--appear"
+// An option as the program reads it, for the shells' completions (completion.h).
+struct OptionDescription {
+    const char* shortName = "";  // "-a", or ""
+    const char* longName = "";   // "--appear"
     bool takesValue = false;
-    std::vector<std::string> values;  // the names its value is one of; empty: any value
-    std::string summary;
+    std::span<const char* const> values;  // the names its value is one of; none: any value
+    bool namesWindowSystem = false;       // its value is one of the platform's window systems
+    const char* summary = "";
 };
-// Every option, as the program reads them; --backend with `windowSystems` where there are some.
-std::vector<OptionInfo> OptionTable(const std::vector<std::string>& windowSystems);
+std::span<const OptionDescription> OptionDescriptions();
 
 // `windowSystems` are the names that --backend takes (none: the option is not shown).
 std::string UsageText(bool windowsForms, const std::vector<std::string>& windowSystems = {});

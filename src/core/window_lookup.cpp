@@ -1,7 +1,6 @@
 #include "window_lookup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <variant>
 
 #include "json_text.h"
@@ -11,6 +10,15 @@
 namespace dunmoral {
 
 namespace {
+
+// "0x" and eight lower-case hex digits; by hand, as printf's formatter is most of a small
+// Windows program's runtime.
+std::string HexId(WindowHandle handle) {
+    std::string id = "0x00000000";
+    for (std::size_t at = id.size(); handle != 0; handle >>= 4)
+        id[--at] = "0123456789abcdef"[handle & 0xF];
+    return id;
+}
 
 // The characters of a text for a comparison, upper case unless letter case counts.
 std::u32string Characters(std::string_view text, bool caseSensitive) {
@@ -191,23 +199,21 @@ std::string WindowLine(WindowSystem& windows, const ListedWindow& window, Output
 
 std::string WindowLine(const FoundWindow& window, OutputFormat format,
                        const std::string& windowSystem) {
-    char id[16];
-    std::snprintf(id, sizeof id, "0x%08x", static_cast<unsigned>(window.handle));
+    const std::string id = HexId(window.handle);
     const std::optional<std::uint32_t>& process = window.facts.process;
     const std::vector<std::string>& classes = window.facts.classes;
     // X11 gives two names (instance and class): the class, the more general, is shown.
     const std::string className = classes.empty() ? "" : classes.back();
     const std::string title = CutTitle(window.title);
     if (format == OutputFormat::Json) {
-        std::string object = "{\"id\":\"" + std::string(id) +
-                             "\",\"pid\":" + (process ? std::to_string(*process) : "null") +
-                             ",\"class\":" + JsonString(className) +
-                             ",\"title\":" + JsonString(title);
+        std::string object =
+            "{\"id\":\"" + id + "\",\"pid\":" + (process ? std::to_string(*process) : "null") +
+            ",\"class\":" + JsonString(className) + ",\"title\":" + JsonString(title);
         if (!windowSystem.empty()) object += ",\"window_system\":" + JsonString(windowSystem);
         return object + "}\n";
     }
-    return std::string(id) + "\t" + (process ? std::to_string(*process) : "-") + "\t" +
-           LineField(className) + "\t" + LineField(title) + "\n";
+    return id + "\t" + (process ? std::to_string(*process) : "-") + "\t" + LineField(className) +
+           "\t" + LineField(title) + "\n";
 }
 
 WindowHandle zusatz::FindWindowByTitle(WindowSystem& windows, const std::string& Title) {

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "thread_start.h"
 #include "wide_text.h"
 
 namespace dunmoral::win32 {
@@ -70,15 +69,12 @@ MessageAnswer Win32Desktop::ShowBoxNow(const std::string& message, const std::st
 
 bool Win32Desktop::RunInBackground(std::function<void()> work, std::function<void()> done) {
     if (!mainWindow_) return false;
-    try {
-        // Never joined: the process's end does not wait for a fetch.
-        std::thread([this, work = std::move(work), done = std::move(done)] {
-            work();
-            PostToLoop(done);  // lost only when the window is gone, and the program with it
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;
-    }
+    const HANDLE thread = StartThread([this, work = std::move(work), done = std::move(done)] {
+        work();
+        PostToLoop(done);  // lost only when the window is gone, and the program with it
+    });
+    if (!thread) return false;
+    CloseHandle(thread);  // never joined: the process's end does not wait for a fetch
     return true;
 }
 

@@ -5,21 +5,19 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "thread_start.h"
 
 namespace dunmoral::win32 {
 
 // What the fetching thread hands over: the body's chunks as WinINet gave them, in order.
 struct Fetch {
-    std::mutex mutex;
-    std::condition_variable finished;
+    SRWLOCK lock = SRWLOCK_INIT;
+    // Set once `done` is; null when the system gave no event, and then nothing is fetched.
+    ScopedKernelHandle finished{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     bool done = false;
     bool opened = false;      // a response came back
     bool readFailed = false;  // a read failed: what came before is still scanned
@@ -34,6 +32,18 @@ struct Fetch {
 
 namespace {
 
+// Holds the fetch's lock for one scope.
+class Locked {
+  public:
+    explicit Locked(Fetch& fetch) : lock_(fetch.lock) { AcquireSRWLockExclusive(&lock_); }
+    ~Locked() { ReleaseSRWLockExclusive(&lock_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+  private:
+    SRWLOCK& lock_;
+};
+
 // The canonical address fits a buffer of 256 bytes, of which WinINet is told 255; the body is
 // read in chunks of at most 255 bytes into a buffer of 256.
 constexpr DWORD UrlBufferSize = 256;
@@ -43,7 +53,7 @@ constexpr DWORD ChunkSize = 255;
 void CloseHandles(Fetch& fetch) {
     HINTERNET request = nullptr, root = nullptr;
     {
-        const std::lock_guard lock(fetch.mutex);
+        const Locked lock(fetch);
         request = std::exchange(fetch.request, nullptr);
         root = std::exchange(fetch.root, nullptr);
     }
@@ -55,7 +65,7 @@ void CloseHandles(Fetch& fetch) {
 // when the caller has stopped waiting meanwhile.
 bool Keep(Fetch& fetch, HINTERNET handle, HINTERNET Fetch::*slot) {
     {
-        const std::lock_guard lock(fetch.mutex);
+        const Locked lock(fetch);
         if (!fetch.abandoned) {
             fetch.*slot = handle;
             return handle != nullptr;
@@ -76,7 +86,7 @@ void ReadBody(HINTERNET request, Fetch& fetch, std::int64_t maxBodyBytes) {
     for (;;) {
         DWORD count = 0;
         const bool read = InternetReadFile(request, buffer, ChunkSize, &count);
-        const std::lock_guard lock(fetch.mutex);
+        const Locked lock(fetch);
         if (fetch.abandoned) return;
         if (!read) {
             fetch.readFailed = true;
@@ -108,7 +118,7 @@ void RunFetch(std::shared_ptr<Fetch> fetch, std::string url, std::string agent, 
                 InternetOpenUrlA(root, canonical, nullptr, static_cast<DWORD>(-1), 0, 0);
             if (Keep(*fetch, request, &Fetch::request)) {
                 {
-                    const std::lock_guard lock(fetch->mutex);
+                    const Locked lock(*fetch);
                     fetch->opened = true;
                 }
                 ReadBody(request, *fetch, limits.maxBodyBytes);
@@ -116,9 +126,9 @@ void RunFetch(std::shared_ptr<Fetch> fetch, std::string url, std::string agent, 
         }
     }
     CloseHandles(*fetch);
-    const std::lock_guard lock(fetch->mutex);
+    const Locked lock(*fetch);
     fetch->done = true;
-    fetch->finished.notify_all();
+    SetEvent(fetch->finished.Get());
 }
 
 // Hands out the chunks that the fetch collected; then 0, or -1 when it ended in a failure.
@@ -126,12 +136,12 @@ class CollectedResponse : public HttpResponse {
   public:
     explicit CollectedResponse(std::shared_ptr<Fetch> fetch) : fetch_(std::move(fetch)) {}
     ~CollectedResponse() override {
-        const std::lock_guard lock(fetch_->mutex);
+        const Locked lock(*fetch_);
         fetch_->abandoned = true;
     }
 
     int Read(char* buffer, int size) override {
-        const std::lock_guard lock(fetch_->mutex);
+        const Locked lock(*fetch_);
         if (next_ == fetch_->chunks.size()) return fetch_->readFailed ? -1 : 0;
         const std::string& chunk = fetch_->chunks[next_];
         const std::size_t count = std::min(chunk.size() - offset_, static_cast<std::size_t>(size));
@@ -150,28 +160,37 @@ class CollectedResponse : public HttpResponse {
 };
 
 // A fetch whose handles were closed at its deadline ends within this time, or is kept waiting.
-constexpr std::chrono::milliseconds ClosingGrace{2000};
+constexpr std::uint64_t ClosingGraceMilliseconds = 2000;
 
-bool WaitUntilDone(Fetch& fetch, std::chrono::steady_clock::time_point deadline) {
-    std::unique_lock lock(fetch.mutex);
-    return fetch.finished.wait_until(lock, deadline, [&] { return fetch.done; });
+// Whether the fetch is done by `deadline` (in GetTickCount64's milliseconds).
+bool WaitUntilDone(Fetch& fetch, std::uint64_t deadline) {
+    const std::uint64_t now = GetTickCount64();
+    const DWORD wait =
+        deadline > now ? static_cast<DWORD>(std::min<std::uint64_t>(deadline - now, INFINITE - 1))
+                       : 0;
+    return WaitForSingleObject(fetch.finished.Get(), wait) == WAIT_OBJECT_0;
 }
 
 }  // namespace
 
 WinInetClient::~WinInetClient() {
     // The process is ending: a fetch still blocked in WinINet must not hold it up.
-    if (!worker_.joinable()) return;
+    if (!worker_) return;
     CloseHandles(*fetch_);
-    worker_.detach();
+    worker_.Reset();  // the thread goes on alone
+}
+
+void WinInetClient::JoinWorker() {
+    WaitForSingleObject(worker_.Get(), INFINITE);
+    worker_.Reset();
 }
 
 // The fetch of an earlier call that passed its deadline ends before another one starts, so
 // that the program never holds more than one fetching thread.
-bool WinInetClient::FinishEarlierFetch(std::chrono::steady_clock::time_point deadline) {
-    if (!worker_.joinable()) return true;
+bool WinInetClient::FinishEarlierFetch(std::uint64_t deadline) {
+    if (!worker_) return true;
     if (!WaitUntilDone(*fetch_, deadline)) return false;
-    worker_.join();
+    JoinWorker();
     return true;
 }
 
@@ -180,31 +199,32 @@ bool WinInetClient::FinishEarlierFetch(std::chrono::steady_clock::time_point dea
 // thread of its own. At the deadline its handles are closed, which ends a blocked call, and
 // the thread is joined; one that still runs is joined before the next fetch starts.
 std::unique_ptr<HttpResponse> WinInetClient::Get(const std::string& url, const std::string& agent) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.totalMilliseconds);
+    const std::uint64_t deadline =
+        GetTickCount64() +
+        static_cast<std::uint64_t>(std::max<std::int64_t>(limits_.totalMilliseconds, 0));
     if (!FinishEarlierFetch(deadline)) return nullptr;  // still blocked: a failed check
-    fetch_ = std::make_shared<Fetch>();
-    try {
-        worker_ = std::thread(RunFetch, fetch_, url, agent, limits_);
-    } catch (const std::system_error&) {
-        return nullptr;  // no thread to fetch with: a failed check
-    }
+    auto fetch = std::make_shared<Fetch>();
+    if (!fetch->finished) return nullptr;  // nothing to wait on: a failed check
+    worker_.Reset(StartThread(
+        [fetch, url, agent, limits = limits_] { RunFetch(fetch, url, agent, limits); }));
+    if (!worker_) return nullptr;  // no thread to fetch with: a failed check
+    fetch_ = std::move(fetch);
     if (!WaitUntilDone(*fetch_, deadline)) {
         {
-            const std::lock_guard lock(fetch_->mutex);
+            const Locked lock(*fetch_);
             fetch_->abandoned = true;
             fetch_->limitHit = true;
         }
         CloseHandles(*fetch_);
-        WaitUntilDone(*fetch_, std::chrono::steady_clock::now() + ClosingGrace);
+        WaitUntilDone(*fetch_, GetTickCount64() + ClosingGraceMilliseconds);
     }
     bool done = false, answered = false;
     {
-        const std::lock_guard lock(fetch_->mutex);
+        const Locked lock(*fetch_);
         done = fetch_->done;
         answered = fetch_->opened && !fetch_->limitHit;
     }
-    if (done) worker_.join();
+    if (done) JoinWorker();
     if (!answered) return nullptr;
     return std::make_unique<CollectedResponse>(fetch_);
 }

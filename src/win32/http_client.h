@@ -1,10 +1,10 @@
 // HTTP GET through WinINet, with the system's proxy settings, time-outs and a cap on the body.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <memory>
-#include <thread>
 
+#include "scoped_handle.h"
 #include "services.h"
 
 namespace dunmoral::win32 {
@@ -20,10 +20,12 @@ class WinInetClient : public HttpClient {
     std::unique_ptr<HttpResponse> Get(const std::string& url, const std::string& agent) override;
 
   private:
-    bool FinishEarlierFetch(std::chrono::steady_clock::time_point deadline);
+    // `deadline` in GetTickCount64's milliseconds.
+    bool FinishEarlierFetch(std::uint64_t deadline);
+    void JoinWorker();
 
     HttpLimits limits_;
-    std::thread worker_;            // the fetching thread; at most one at any time
+    ScopedKernelHandle worker_;     // the fetching thread; at most one at any time
     std::shared_ptr<Fetch> fetch_;  // what it hands over
 };
 

@@ -69,6 +69,19 @@ class ThreadTimer {
     UINT_PTR id_ = 0;
 };
 
+// The manifest asks for common controls 6; the library must be loaded for that to hold. It is
+// loaded here, once there is a window to show, not by the loader: a title that no window bears
+// ends the program without it (under Wine its load was a tenth of that start).
+void InitCommonControls() {
+    using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    const HMODULE library = LoadLibraryW(L"comctl32.dll");
+    const auto init = library ? reinterpret_cast<Init>(reinterpret_cast<void (*)()>(
+                                    GetProcAddress(library, "InitCommonControlsEx")))
+                              : nullptr;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    if (init) init(&controls);
+}
+
 }  // namespace
 
 brenutil::LocaleFacts Win32Platform::RefreshLocale() {
@@ -91,9 +104,7 @@ void Win32Platform::Run(TApplication& application, TMainForm& form) {
         RunMessageLoop(nullptr, windows_.CurrentWatch(), checkNow);
         return;
     }
-    // The manifest asks for common controls 6; the library must be loaded for that to hold.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    InitCommonControls();
     ApplyStartupShowRequest(form);
     window_ = std::make_unique<MainWindow>(application, form, desktop_);
     desktop_.SetMainWindow(window_->Handle());

@@ -217,5 +217,16 @@ TEST(WindowLine, OneWindowALineWhateverItsTexts) {
         "0x00000101\t-\tbad" + r + "\ta" + r + "b" + r + "c" + r + std::string(249, 'x') + "\n");
 }
 
+TEST(WindowLine, TheIdInEightLowerCaseHexDigits) {
+    FakeWindowSystem windows;
+    for (const auto& [handle, id] : {std::pair<WindowHandle, const char*>{0x1, "0x00000001"},
+                                     {0x00A0B0C0, "0x00a0b0c0"},
+                                     {0xFEDCBA98, "0xfedcba98"},
+                                     {0xFFFFFFFF, "0xffffffff"}}) {
+        const std::string line = WindowLine(windows, {handle, "t"});
+        EXPECT_EQ(line.substr(0, line.find('\t')), id);
+    }
+}
+
 }  // namespace
 }  // namespace dunmoral

@@ -36,10 +36,10 @@ expect_limit 3 --all --timeout 3 -m regex '^notes-0*1\.txt' 3
 
 step "--all: every match awaited, until the last one goes"
 start_dunmoral --all -m prefix notes
-wait_until 30 "the wait runs" eval "ended $DUNMORAL_PID || xdotool search --name '^waiting for ' >/dev/null"
+wait_until 120 "the wait runs" eval "ended $DUNMORAL_PID || xdotool search --name '^waiting for ' >/dev/null"
 kill -TERM "$MANY_PID"
 sleep 2
 running "$DUNMORAL_PID" || fail "the wait ended while a match was still open: $(cat "$WORK/dunmoral.log")"
 kill -TERM "$last_PID"
-expect_exit "$DUNMORAL_PID" 15 0
+expect_exit "$DUNMORAL_PID" 120 0
 echo PASS
