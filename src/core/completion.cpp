@@ -46,11 +46,13 @@ std::vector<OptionInfo> OptionTable(const std::vector<std::string>& windowSystem
 std::string BashCompletion(const std::vector<OptionInfo>& options) {
     std::string cases, words;
     for (const OptionInfo& option : options) {
-        words += (words.empty() ? "" : " ") + Names(option, " ");
+        if (!words.empty()) words += ' ';
+        words += Names(option, " ");
         if (!option.takesValue) continue;
         // A value of the user's own (seconds, a class, a process id) is offered nothing.
-        cases += "        " + Names(option, "|") + ") COMPREPLY=($(compgen -W " +
-                 Quoted(Joined(option.values)) + " -- \"$cur\")); return ;;\n";
+        cases.append("        ").append(Names(option, "|"));
+        cases.append(") COMPREPLY=($(compgen -W ").append(Quoted(Joined(option.values)));
+        cases.append(" -- \"$cur\")); return ;;\n");
     }
     return std::string(Header) +
            "_dunmoral() {\n"
