@@ -20,7 +20,7 @@ bool Failed(Reply* reply, xcb_generic_error_t* error) {
 }  // namespace
 
 std::vector<std::uint32_t> PropertyValue::Items() const {
-    if (format != 32) return {};
+    if (format != 32 || bytes.size() < 4) return {};  // memcpy takes no null pointer, even for 0
     std::vector<std::uint32_t> items(bytes.size() / 4);
     std::memcpy(items.data(), bytes.data(), items.size() * 4);
     return items;
