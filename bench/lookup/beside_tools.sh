@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process lookups among N windows of one client (dunmoral_many_windows) under Xvfb, bare
 # and with openbox: dunmoral's ways of finding a window beside `wmctrl -l` and
-# `xdotool search --name` on the same windows (each missing tool is named and left out), and the
-# CPU of a wait that looks for a window (--appear) or follows every match (--all) for 5 s.
+# `xdotool search --name` on the same windows (each missing tool is named and left out), the
+# floor (the titles read in one pipelined batch, dunmoral_lookup_bench) in the same session, and
+# the CPU over 5 s of a wait that looks for a window (--appear) or follows every match (--all):
+# when no window matches, when every one does and when two do, beside a bare 50 ms poller of one
+# window. The tools take TOOL_SAMPLES runs (default SAMPLES): xdotool takes seconds a run under
+# openbox among thousands of windows.
 #   bench/lookup/beside_tools.sh BUILD_DIR [SAMPLES] [COUNTS...]
 # Prints Markdown rows: p50 ms of SAMPLES runs; CPU in ms per s.
 set -euo pipefail
@@ -11,12 +15,22 @@ shift 2 || true
 COUNTS=("${@:-50 500 5000}")
 [ $# -gt 0 ] || COUNTS=(50 500 5000)
 DUNMORAL=$BUILD/src/linux/dunmoral
-FIXTURE=$(find "$BUILD" -name dunmoral_e2e_many_windows -type f | head -n 1)
+FIXTURE=$(find "$BUILD" \( -name dunmoral_e2e_many_windows -o -name dunmoral_many_windows \) -type f | head -n 1)
+FLOOR=$(find "$BUILD" -name dunmoral_lookup_bench -type f | head -n 1)
+POLLER=$(find "$BUILD" -name dunmoral_bare_poller -type f | head -n 1)
+TOOL_SAMPLES=${TOOL_SAMPLES:-$SAMPLES}
+# Two of the windows, notes-001.txt and notes-002.txt, and no other.
+TWO='^notes-00[12]\.txt - Mousepad$'
 for tool in wmctrl xdotool; do command -v $tool >/dev/null || echo "note: $tool is missing" >&2; done
 
 p50() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 timed() {  # COMMAND...: p50 ms of SAMPLES runs
-    for _ in $(seq "$SAMPLES"); do
+    timed_n "$SAMPLES" "$@"
+}
+timed_n() {  # RUNS COMMAND...: p50 ms of RUNS runs
+    local runs=$1
+    shift
+    for _ in $(seq "$runs"); do
         local s e
         s=$(date +%s%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s%N)
         echo $(((e - s) / 1000))
@@ -31,6 +45,11 @@ cpu() {  # COMMAND...: CPU ms per s over 5 s of its wait
     local b; b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     kill "$pid"; wait "$pid" 2>/dev/null || true
     awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN {printf "%.2f", (b - a) * 1000 / hz / 5}'
+}
+
+floor() {  # COUNT: p50 ms of the pipelined read of every title (the tool prints microseconds)
+    "$FLOOR" x11 --windows "$1" --samples "$SAMPLES" | awk '$2 == "pipelined"' | tr ' ' '\n' |
+        tail -n +3 | p50 | awk '{printf "%.1f", $1 / 1000}'
 }
 
 run() {  # COUNT WM
@@ -54,16 +73,25 @@ run() {  # COUNT WM
         "$(timed "$DUNMORAL" --list --class Mousepad)" \
         "$(timed "$DUNMORAL" --list --pid "$pid")" \
         "$(timed "$DUNMORAL" --list)" \
-        "$(command -v wmctrl >/dev/null && timed wmctrl -l || echo -)" \
-        "$(timed xdotool search --name 'notes\.txt - Mousepad')" \
+        "$(command -v wmctrl >/dev/null && timed_n "$TOOL_SAMPLES" wmctrl -l || echo -)" \
+        "$(timed_n "$TOOL_SAMPLES" xdotool search --name 'notes\.txt - Mousepad')" \
         "$(cpu "$DUNMORAL" --appear 60 "no such title") / $(cpu "$DUNMORAL" --all -m prefix notes)"
+    printf '| %s | %s | %s | %s / %s | %s |\n' "$count" "$wm" "$(floor "$count")" \
+        "$(cpu "$DUNMORAL" --appear 60 -m regex "$TWO")" "$(cpu "$DUNMORAL" --all -m regex "$TWO")" \
+        "$(cpu "$POLLER" "notes.txt - Mousepad")" >>"$EXTRA"
     kill "$fixture" ${wmpid:+"$wmpid"} 2>/dev/null || true
     kill "$xvfb"; wait 2>/dev/null || true
     rm -f /tmp/many.$$
 }
 
+EXTRA=$(mktemp)
+trap 'rm -f "$EXTRA"' EXIT
 echo '| windows | session | not found | exact | prefix | regex | --class | --pid | --list (all) | wmctrl -l | xdotool search --name | CPU ms/s: --appear / --all |'
 echo '|---|---|---|---|---|---|---|---|---|---|---|---|'
 for count in "${COUNTS[@]}"; do
     for wm in bare openbox; do run "$count" "$wm"; done
 done
+echo
+echo '| windows | session | floor: titles, pipelined | CPU ms/s, 2 match: --appear / --all | bare 50 ms poller, one window: CPU ms/s |'
+echo '|---|---|---|---|---|'
+cat "$EXTRA"
