@@ -70,16 +70,18 @@ std::string BashCompletion(const std::vector<OptionInfo>& options) {
 }
 
 std::string ZshCompletion(const std::vector<OptionInfo>& options) {
-    std::string specs;
+    // _arguments takes each name with its description and, for a value, the values offered.
+    std::string arguments;
     for (const OptionInfo& option : options) {
         std::string value;
         if (option.takesValue)
             value = option.values.empty() ? ":value: " : ":value:(" + Joined(option.values) + ")";
-        const std::string spec = "[" + option.summary + "]" + value;
-        specs += "    " + Quoted(option.longName + spec) + " \\\n";
-        if (!option.shortName.empty()) specs += "    " + Quoted(option.shortName + spec) + " \\\n";
+        const std::string described = "[" + option.summary + "]" + value;
+        arguments += "    " + Quoted(option.longName + described) + " \\\n";
+        if (!option.shortName.empty())
+            arguments += "    " + Quoted(option.shortName + described) + " \\\n";
     }
-    return "#compdef dunmoral\n" + std::string(Header) + "_arguments \\\n" + specs +
+    return "#compdef dunmoral\n" + std::string(Header) + "_arguments \\\n" + arguments +
            "    '*:window title: '\n";
 }
 
