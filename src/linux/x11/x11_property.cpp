@@ -2,8 +2,6 @@
 
 #include <X11/Xutil.h>
 
-#include <algorithm>
-
 #include "x11/x11_error_trap.h"
 
 namespace dunmoral::linux_platform {
@@ -23,25 +21,6 @@ std::vector<unsigned long> RawProperty::Items() const {
     if (!read || format != 32 || !data) return {};
     const auto* items = reinterpret_cast<const unsigned long*>(data);
     return {items, items + count};
-}
-
-std::optional<TextProperty> ReadTextProperty(Display* display, Window window, Atom property,
-                                             long maxBytes) {
-    const RawProperty raw(display, window, property, (maxBytes + 3) / 4);
-    if (!raw.read || raw.type == None || raw.format != 8) return std::nullopt;
-    const auto size = static_cast<long>(raw.count);
-    return TextProperty{
-        raw.type, std::string(reinterpret_cast<const char*>(raw.data), std::min(size, maxBytes))};
-}
-
-std::vector<unsigned long> ReadItems(Display* display, Window window, Atom property) {
-    return RawProperty(display, window, property, 65536).Items();
-}
-
-std::optional<unsigned long> ReadCardinal(Display* display, Window window, Atom property) {
-    const auto items = RawProperty(display, window, property, 1).Items();
-    if (items.empty()) return std::nullopt;
-    return items[0];
 }
 
 std::string TextPropertyToUtf8(Display* display, std::string bytes, Atom type) {

@@ -1,10 +1,10 @@
-// Window properties over Xlib: read as the server holds them (a vanished window reads as none)
-// and the ICCCM text properties in and out of UTF-8.
+// Window properties over Xlib, for the taskbar entry and the names the program sets: read as
+// the server holds them (a vanished window reads as none), and the ICCCM text properties in and
+// out of UTF-8.
 #pragma once
 
 #include <X11/Xlib.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,19 +27,6 @@ struct RawProperty {
     unsigned long count = 0, bytesAfter = 0;
     unsigned char* data = nullptr;
 };
-
-// An 8-bit property's bytes (at most maxBytes) with its type; nullopt when absent, of another
-// format or unreadable.
-struct TextProperty {
-    Atom type;
-    std::string bytes;
-};
-std::optional<TextProperty> ReadTextProperty(Display* display, Window window, Atom property,
-                                             long maxBytes);
-// A list of windows or other 32-bit items (empty when absent or unreadable).
-std::vector<unsigned long> ReadItems(Display* display, Window window, Atom property);
-// The first 32-bit item; nullopt when there is none.
-std::optional<unsigned long> ReadCardinal(Display* display, Window window, Atom property);
 
 // An ICCCM text property (STRING in ISO 8859-1, COMPOUND_TEXT) as UTF-8, converted by Xlib;
 // the bytes as they are when Xlib cannot convert them.
