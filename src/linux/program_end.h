@@ -5,6 +5,8 @@
 // part of it ends it.
 #pragma once
 
+#include <poll.h>
+
 #include <string>
 
 namespace dunmoral::linux_platform {
@@ -35,6 +37,14 @@ void AtProgramEnd(void (*hook)());
 // bus", "KWin") and `why` how.
 [[noreturn]] inline void EndForLostPeer(const std::string& what, const std::string& why) {
     EndProgram("lost " + what + " (" + why + ")");
+}
+
+// True when the other end has closed `connection` (a display server gone): safe in a signal
+// handler, as it only polls.
+inline bool ClosedByPeer(int connection) {
+    if (connection < 0) return false;
+    pollfd socket{connection, POLLIN, 0};
+    return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 // The program's functions, as a module is handed them.

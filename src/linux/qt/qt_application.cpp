@@ -2,21 +2,16 @@
 
 #include <xcb/xcb.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <atomic>
-#include <cstring>
 
 #include "program_end.h"
+#include "wayland/wayland_socket.h"
 
 namespace dunmoral::linux_platform {
 
@@ -24,25 +19,6 @@ namespace {
 
 QtMessageHandler toolkitMessageHandler = nullptr;
 std::atomic<int> lookupConnection{-1};
-
-// The server has closed the lookup's connection; safe in a signal handler.
-bool LookupConnectionClosed() {
-    const int connection = lookupConnection.load();
-    if (connection < 0) return false;
-    pollfd socket{connection, POLLIN, 0};
-    return poll(&socket, 1, 0) > 0 && (socket.revents & (POLLHUP | POLLERR)) != 0;
-}
-
-// Only the lost display's end: write and _exit are all that a signal handler may call.
-void OnCrash(int number) {
-    if (LookupConnectionClosed()) {
-        static constexpr char Message[] = "dunmoral: lost the connection to the X display\n";
-        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Message, sizeof Message - 1);
-        _exit(1);
-    }
-    signal(number, SIG_DFL);
-    raise(number);
-}
 
 // Widgets draw in shared memory, yet Qt's Wayland client loads EGL and Mesa's renderer for them:
 // half the process's memory and most of its end. Unless the user chose an integration, it gets
@@ -74,7 +50,7 @@ bool SaysWaylandConnectionLost(const QString& message) {
 void WatchMessagesForLostConnections(QtMsgType type, const QMessageLogContext& context,
                                      const QString& message) {
     // The toolkit's words on a display that has gone, before it notices, are the lost display.
-    if (LookupConnectionClosed()) EndForLostDisplay();
+    if (ClosedByPeer(lookupConnection)) EndForLostDisplay();
     // Qt ends the process after a fatal message, with a core dump: the program ends in its own
     // way instead, taking back what it left in other processes.
     if (type == QtFatalMsg) EndProgram("the window toolkit failed: " + message.toStdString());
@@ -124,23 +100,11 @@ bool X11DisplayAnswers() {
     return answers;
 }
 
-// libwayland's rule: WAYLAND_DISPLAY (default wayland-0), relative to XDG_RUNTIME_DIR unless
-// it is absolute.
+// Where Qt's Wayland client connects: libwayland's default name is wayland-0.
 bool WaylandDisplayAnswers() {
-    QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
-    if (!name.startsWith(QLatin1Char('/')))
-        name = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + name;
-    const QByteArray path = QFile::encodeName(name);
-    sockaddr_un address{};
-    if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool answers =
-        socket >= 0 &&
-        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const int socket = ConnectWaylandSocket("wayland-0", false);
     if (socket >= 0) ::close(socket);
-    return answers;
+    return socket >= 0;
 }
 
 // Empty when the platform can start, else why not.
@@ -169,8 +133,6 @@ bool QtPlatformCanStart(std::string& why) {
 
 void WatchLookupConnection(int connection) {
     lookupConnection = connection;
-    signal(SIGSEGV, &OnCrash);
-    signal(SIGBUS, &OnCrash);
 }
 
 QProcessEnvironment UsersEnvironment() {

@@ -13,9 +13,10 @@ namespace dunmoral::linux_platform {
 // lookup's connection does.
 void EnsureQtApplication(const char* programPath = "dunmoral");
 
-// From now on, a message or a crash of the toolkit once `connection` (the lookup's connection to
-// the X display) has been closed by the server is the lost display: the program ends with its
-// own message and code 1, not with the toolkit's words, an abort or a crash.
+// From now on, a message of the toolkit once `connection` (the lookup's connection to the X
+// display) has been closed by the server is the lost display: the program ends with its own
+// message and code 1, not with the toolkit's words or an abort. (A crash then is the program's
+// X11 error handling's to end so.)
 void WatchLookupConnection(int connection);
 
 // Whether one of the platforms that Qt would try here can start: its plugin is installed and

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,31 +10,19 @@
 #include <utility>
 
 #include "program_end.h"
+#include "wayland/wayland_socket.h"
 
 namespace dunmoral::linux_platform {
 
 std::optional<pid_t> WaylandCompositorProcess() {
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    if (!display || !*display) return std::nullopt;
-    std::string path = display;
-    if (path[0] != '/') {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (!runtime || !*runtime) return std::nullopt;
-        path = std::string(runtime) + "/" + path;
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return std::nullopt;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     // Without blocking: a compositor that does not accept leaves the connection in its backlog,
     // which is enough, as the kernel keeps the listener's credentials with it from the connect.
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int socket = ConnectWaylandSocket(nullptr, true);
     if (socket < 0) return std::nullopt;
     std::optional<pid_t> compositor;
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0)
+    if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0)
         compositor = peer.pid;
     close(socket);
     return compositor;

@@ -1,5 +1,11 @@
 #include "x11/x11_error_trap.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <utility>
+
 #include "program_end.h"
 
 namespace dunmoral::linux_platform {
@@ -44,10 +50,36 @@ int ReportLostConnection(Display* /*display*/) {
     EndForLostDisplay();
 }
 
+// A library that crashes on the display's end (the toolkit, at the hand-over from the taskbar
+// entry) ends the program as the lost display. Any other crash goes to the handler there was
+// before (the sanitizers', or the default): the faulting instruction runs again under it.
+std::atomic<int> lookupConnection{-1};
+struct sigaction crashedBefore[2];
+
+void OnCrash(int number) {
+    if (ClosedByPeer(lookupConnection)) {
+        static constexpr char Message[] = "dunmoral: lost the connection to the X display\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Message, sizeof Message - 1);
+        _exit(1);
+    }
+    sigaction(number, &crashedBefore[number == SIGSEGV ? 0 : 1], nullptr);
+}
+
+void EndCrashesOfTheLostDisplay() {
+    static bool installed = false;
+    if (std::exchange(installed, true)) return;
+    struct sigaction action {};
+    action.sa_handler = &OnCrash;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, &crashedBefore[0]);
+    sigaction(SIGBUS, &action, &crashedBefore[1]);
+}
+
 }  // namespace
 
 void SetLookupDisplay(Display* display) {
     lookupDisplay = display;
+    lookupConnection = display ? ConnectionNumber(display) : -1;
 }
 
 Display* LookupDisplay() {
@@ -57,6 +89,7 @@ Display* LookupDisplay() {
 void InstallX11ErrorHandlers() {
     XSetIOErrorHandler(&ReportLostConnection);
     PutHandlerInFront();
+    EndCrashesOfTheLostDisplay();
 }
 
 ErrorTrap::ErrorTrap() : outerReplaced_(replacedHandler), outerHandler_(PutHandlerInFront()) {}

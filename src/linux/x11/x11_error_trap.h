@@ -11,8 +11,9 @@ void SetLookupDisplay(Display* display);
 Display* LookupDisplay();
 
 // Makes the program's Xlib handlers the process's: a lost display ends the program with its own
-// message, and X errors that are not the lookup connection's go on to the handler replaced. Call
-// it again once the toolkit has started, which installs handlers of its own.
+// message, and X errors that are not the lookup connection's go on to the handler replaced; a
+// crash once the server has closed the lookup's connection is the lost display too. Call it
+// again once the toolkit has started, which installs handlers of its own.
 void InstallX11ErrorHandlers();
 
 // While a trap is set, the lookup connection's requests are safe from a vanished window even
