@@ -98,7 +98,7 @@ void TMainForm::ReadArgument() {
                        (!criteria.title.empty() || criteria.className || criteria.processId);
     if (batch && !CriteriaUsable(criteria)) return;
     if (batch && request.options.until != WaitUntil::Gone) {
-        StartMoment(request);
+        StartMoment(request, start);
         return;
     }
     if (batch) {

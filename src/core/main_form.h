@@ -112,8 +112,9 @@ class TMainForm : public TForm {
     void PrintWindows(const std::vector<FoundWindow>& windows);
     void WritePrinted(const std::string& lines);
     void EndWait(int exitCode);
-    // --until present, active, inactive: the wait for a moment other than the window's end.
-    void StartMoment(const CommandRequest& request);
+    // --until present, active, inactive: the wait for a moment other than the window's end; its
+    // time limit counts from `start`, as every limit does.
+    void StartMoment(const CommandRequest& request, std::int64_t start);
     void CheckMoment();
     bool IsMatch(WindowHandle window);
     void PrintMoment(WindowHandle window);

@@ -5,7 +5,7 @@
 
 namespace dunmoral {
 
-void TMainForm::StartMoment(const CommandRequest& request) {
+void TMainForm::StartMoment(const CommandRequest& request, std::int64_t start) {
     const bool focus = request.options.until != WaitUntil::Present;
     if (focus && !services_.windows.KnowsForeground()) {
         const std::string name = services_.windows.Name();
@@ -24,7 +24,7 @@ void TMainForm::StartMoment(const CommandRequest& request) {
     waitFromOptions_ = true;
     AppName.SetText(criteria_.title);
     if (const auto timeout = request.options.timeoutMilliseconds)
-        timeoutDeadline_ = services_.clock.MonotonicMilliseconds() + *timeout;
+        timeoutDeadline_ = start + *timeout;
     SetState(WindowState::Hidden);
     if (focus) {
         services_.windows.WatchForeground(true);
