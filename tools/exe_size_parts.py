@@ -39,6 +39,10 @@ def part_of(source):
     archive = source[: member.start()] if member else ""
     if source.endswith(".res"):
         return "resources (icon, manifest, version)", name
+    if re.search(r"\.ltrans\d*\.ltrans\.o$", source):
+        # Whole-program optimisation compiles every file of ours, with the templates of the
+        # C++ runtime that they instantiate, into one object.
+        return "our program (core and Win32 code, optimised as a whole)", "whole-program object"
     if "libdunmoral_core" in archive:
         return "our core (src/core)", name
     if "dunmoral" in archive or "CMakeFiles/dunmoral" in source:
