@@ -36,7 +36,16 @@ std::string ReadTitle(HWND window) {
     return ToUtf8(buffer, count);
 }
 
+// A message-only window is a child of the "Message" window, not of the desktop. Windows leaves
+// them out of a desktop's list; Wine (8.0) lists them there.
+bool IsMessageOnly(HWND window) {
+    wchar_t parentClass[8] = {};  // "Message" and its terminator
+    return GetClassNameW(GetAncestor(window, GA_PARENT), parentClass, 8) > 0 &&
+           std::wcscmp(parentClass, L"Message") == 0;
+}
+
 BOOL CALLBACK AddWindow(HWND window, LPARAM windows) {
+    if (IsMessageOnly(window)) return TRUE;
     reinterpret_cast<std::vector<ListedWindow>*>(windows)->push_back(
         {ToWindowHandle(window), ReadTitle(window)});
     return TRUE;
@@ -45,10 +54,12 @@ BOOL CALLBACK AddWindow(HWND window, LPARAM windows) {
 }  // namespace
 
 // Every top-level window, as the window manager's own title lookup searches them (hidden ones
-// too), topmost first.
+// too), topmost first. The desktop's list is the one that EnumWindows reads; asked for directly,
+// it does not make Wine load its display driver into the program, a tenth of the start of a run
+// that finds nothing.
 std::vector<ListedWindow> Win32WindowSystem::TopLevelWindows() {
     std::vector<ListedWindow> windows;
-    EnumWindows(&AddWindow, reinterpret_cast<LPARAM>(&windows));
+    EnumDesktopWindows(nullptr, &AddWindow, reinterpret_cast<LPARAM>(&windows));
     return windows;
 }
 

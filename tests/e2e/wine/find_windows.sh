@@ -119,6 +119,14 @@ valid_utf8 "$work/out" && ! grep -q $'\r' "$work/out" || fail "--list wrote no p
 echo "--list without criteria lists $(wc -l <"$work/out") windows:"
 sed 's/^/    /' "$work/out"
 
+echo "case: --list leaves message-only windows out"
+hidden=$(unique_title "message-only")
+shown=$(unique_title "beside a message-only window")
+start_target "$shown" --message-only "$hidden"
+close_at_exit "$shown"
+run_listing --list -m exact "$hidden"
+[ "$exit_code" = 2 ] || fail "--list of a message-only window: exit code $exit_code, expected 2"
+
 # cases of no match: each ends with 2 and writes nothing.
 for arguments in "--list --class ${class}x" "--list --class $class --pid 1" "/list /match:prefix 東京"; do
     echo "case: $arguments, nothing matches"
