@@ -142,19 +142,31 @@ ClientList X11Reader::Clients() {
 
 // Without a window manager's list: the root's children that carry WM_STATE or have a client
 // below that does (ICCCM), and, as without a window manager no window has WM_STATE, the
-// mapped ones themselves.
+// mapped ones themselves. The root's attributes come in the children's batch: while no client
+// redirects the root's children (no window manager runs, of any kind), none of them is a frame,
+// so nothing below them is searched and only the unmapped ones need their WM_STATE read (a
+// mapped child is a client either way). That leaves one request a window on a bare server.
 std::vector<xcb_window_t> X11Reader::RootChildClients() {
     auto tree = QueryTrees(connection_, {root_});
     if (!tree[0]) return {};
-    std::vector<xcb_window_t> children(tree[0]->rbegin(), tree[0]->rend());
-    const std::vector<std::optional<bool>> viewable = Viewable(connection_, children);
-    const std::vector<xcb_window_t> below = ClientsBelow(children, ClientSearchDepth);
+    std::vector<xcb_window_t> windows{root_};  // then the children, topmost first
+    windows.insert(windows.end(), tree[0]->rbegin(), tree[0]->rend());
+    const auto attributes = Attributes(connection_, windows);
+    const bool managed =
+        attributes[0] && (attributes[0]->allEventMasks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+    const auto searched = [&](std::size_t i) { return managed || !attributes[i]->viewable; };
+    std::vector<xcb_window_t> frames;
+    for (std::size_t i = 1; i < windows.size(); ++i)
+        if (attributes[i] && searched(i)) frames.push_back(windows[i]);
+    const std::vector<xcb_window_t> below = ClientsBelow(frames, managed ? ClientSearchDepth : 0);
     std::vector<xcb_window_t> clients;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (below[i] != XCB_WINDOW_NONE) {
-            clients.push_back(below[i]);
-        } else if (viewable[i].value_or(false)) {
-            clients.push_back(children[i]);
+    for (std::size_t i = 1, k = 0; i < windows.size(); ++i) {
+        if (!attributes[i]) continue;  // gone
+        const xcb_window_t client = searched(i) ? below[k++] : xcb_window_t{XCB_WINDOW_NONE};
+        if (client != XCB_WINDOW_NONE) {
+            clients.push_back(client);
+        } else if (attributes[i]->viewable) {
+            clients.push_back(windows[i]);
         }
     }
     return clients;
