@@ -58,6 +58,12 @@ class WindowSystem {
                                                unsigned wanted);
     // The titles of many windows at once, as WindowTitle reads each.
     virtual std::vector<std::string> WindowTitles(const std::vector<WindowHandle>& windows);
+    // The windows of TopLevelWindows for which `keep` holds, which is given their handles, in
+    // the list's order, before any title is read: where each title costs a request of its own
+    // (X11), a lookup by class or process alone then reads the titles of only the windows it
+    // keeps. By default the list is read whole, then filtered.
+    using WindowFilter = std::function<std::vector<bool>(const std::vector<WindowHandle>&)>;
+    virtual std::vector<ListedWindow> TopLevelWindowsWhere(const WindowFilter& keep);
     // While a list is kept up to date from the session's events (see WatchNewWindows): its
     // version, which changes whenever the list or a listed title or fact may have changed, so
     // that a lookup repeated over the same list can keep its answer. Pending changes are read

@@ -99,28 +99,64 @@ bool WindowMatcher::FactsHold(const WindowFacts& facts, unsigned fact) const {
     });
 }
 
+unsigned WindowMatcher::CriteriaFacts() const {
+    return (criteria_.processId ? FactProcess : 0u) | (criteria_.className ? FactClasses : 0u);
+}
+
+// One batch of the facts in `wanted`, of the windows that every earlier test has left.
+void WindowMatcher::Narrow(WindowSystem& windows, std::vector<FoundWindow>& found,
+                           unsigned wanted) const {
+    if (found.empty()) return;
+    std::vector<WindowHandle> handles;
+    handles.reserve(found.size());
+    for (const FoundWindow& window : found) handles.push_back(window.handle);
+    std::vector<WindowFacts> facts = windows.ReadFacts(handles, wanted);
+    for (std::size_t i = 0; i < found.size() && i < facts.size(); ++i)
+        found[i].facts = std::move(facts[i]);
+    std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, wanted); });
+}
+
+// The process first: it mostly leaves few windows, and its answer is the shorter.
+void WindowMatcher::NarrowByCriteria(WindowSystem& windows, std::vector<FoundWindow>& found) const {
+    const unsigned criteria = CriteriaFacts();
+    if (criteria & FactProcess) Narrow(windows, found, FactProcess);
+    if (criteria & FactClasses) Narrow(windows, found, FactClasses);
+}
+
 std::vector<FoundWindow> WindowMatcher::Select(WindowSystem& windows,
                                                std::vector<ListedWindow> listed,
                                                unsigned extraFacts) const {
     std::vector<FoundWindow> found;
     for (ListedWindow& window : listed)
         if (TitleHolds(window.title)) found.push_back({std::move(window), {}});
-    // One batch for each fact, of the windows that every earlier test has left.
-    const auto narrow = [&](unsigned wanted) {
-        if (found.empty()) return;
-        std::vector<WindowHandle> handles;
-        for (const FoundWindow& window : found) handles.push_back(window.handle);
-        std::vector<WindowFacts> facts = windows.ReadFacts(handles, wanted);
-        for (std::size_t i = 0; i < found.size() && i < facts.size(); ++i)
-            found[i].facts = std::move(facts[i]);
-        std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, wanted); });
-    };
-    const unsigned criteria =
-        (criteria_.processId ? FactProcess : 0u) | (criteria_.className ? FactClasses : 0u);
-    if (criteria & FactProcess) narrow(FactProcess);
-    if (criteria & FactClasses) narrow(FactClasses);
+    NarrowByCriteria(windows, found);
     // The facts read last are the ones the windows found keep: all of them again.
-    narrow(FactOwn | criteria | extraFacts);
+    Narrow(windows, found, FactOwn | CriteriaFacts() | extraFacts);
+    return found;
+}
+
+std::vector<FoundWindow> WindowMatcher::SelectListed(WindowSystem& windows,
+                                                     unsigned extraFacts) const {
+    if (!criteria_.title.empty() || CriteriaFacts() == 0)
+        return Select(windows, windows.TopLevelWindows(), extraFacts);
+    const auto keep = [&](const std::vector<WindowHandle>& handles) {
+        std::vector<FoundWindow> kept;
+        kept.reserve(handles.size());
+        for (const WindowHandle handle : handles) kept.push_back({{handle, {}}, {}});
+        NarrowByCriteria(windows, kept);
+        // `kept` is in the order of `handles`.
+        std::vector<bool> keeps(handles.size(), false);
+        for (std::size_t i = 0, k = 0; i < handles.size() && k < kept.size(); ++i) {
+            if (handles[i] != kept[k].handle) continue;
+            keeps[i] = true;
+            ++k;
+        }
+        return keeps;
+    };
+    std::vector<FoundWindow> found;
+    for (ListedWindow& window : windows.TopLevelWindowsWhere(keep))
+        found.push_back({std::move(window), {}});
+    Narrow(windows, found, FactOwn | CriteriaFacts() | extraFacts);
     return found;
 }
 
@@ -133,6 +169,18 @@ std::vector<WindowFacts> WindowSystem::ReadFacts(const std::vector<WindowHandle>
         if (wanted & FactOwn) facts[i].own = IsOwnWindow(windows[i]);
     }
     return facts;
+}
+
+std::vector<ListedWindow> WindowSystem::TopLevelWindowsWhere(const WindowFilter& keep) {
+    std::vector<ListedWindow> listed = TopLevelWindows();
+    std::vector<WindowHandle> handles;
+    handles.reserve(listed.size());
+    for (const ListedWindow& window : listed) handles.push_back(window.handle);
+    const std::vector<bool> keeps = keep(handles);
+    std::vector<ListedWindow> kept;
+    for (std::size_t i = 0; i < listed.size() && i < keeps.size(); ++i)
+        if (keeps[i]) kept.push_back(std::move(listed[i]));
+    return kept;
 }
 
 std::vector<std::string> WindowSystem::WindowTitles(const std::vector<WindowHandle>& windows) {
@@ -161,7 +209,7 @@ void ReadTitlesAnew(WindowSystem& windows, const WindowMatcher& matcher,
 std::vector<FoundWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher,
                                      unsigned extraFacts) {
     const bool kept = windows.KeptListVersion().has_value();
-    std::vector<FoundWindow> found = matcher.Select(windows, windows.TopLevelWindows(), extraFacts);
+    std::vector<FoundWindow> found = matcher.SelectListed(windows, extraFacts);
     if (kept) ReadTitlesAnew(windows, matcher, found);
     return found;
 }
@@ -182,7 +230,7 @@ std::vector<FoundWindow> RepeatedLookup::Find(WindowSystem& windows, const Windo
     Answer& answer = answers_[key + '\0' + std::to_string(extraFacts)];
     const std::optional<std::uint64_t> version = windows.KeptListVersion();
     if (!version || answer.version != version) {
-        answer.found = matcher.Select(windows, windows.TopLevelWindows(), extraFacts);
+        answer.found = matcher.SelectListed(windows, extraFacts);
         answer.version = version;
     }
     std::vector<FoundWindow> found = answer.found;

@@ -42,11 +42,17 @@ class WindowMatcher {
     // request. `extraFacts` are read besides, of the windows found (their lines need them).
     std::vector<FoundWindow> Select(WindowSystem& windows, std::vector<ListedWindow> listed,
                                     unsigned extraFacts = 0) const;
+    // The same of the window system's list. Without a title to compare, the facts that the
+    // criteria name are read first, and the titles then of only the windows those leave.
+    std::vector<FoundWindow> SelectListed(WindowSystem& windows, unsigned extraFacts = 0) const;
     bool TitleHolds(std::string_view windowTitle) const;
 
   private:
     explicit WindowMatcher(WindowCriteria criteria) : criteria_(std::move(criteria)) {}
     bool FactsHold(const WindowFacts& facts, unsigned fact) const;
+    unsigned CriteriaFacts() const;
+    void Narrow(WindowSystem& windows, std::vector<FoundWindow>& found, unsigned wanted) const;
+    void NarrowByCriteria(WindowSystem& windows, std::vector<FoundWindow>& found) const;
 
     WindowCriteria criteria_;
     std::optional<TitlePattern> pattern_;

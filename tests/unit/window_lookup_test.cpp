@@ -174,17 +174,29 @@ TEST(WindowMatcher, ClassAndProcessCombineWithTheTitle) {
         {"title, class and process", "todo.txt - mousepad", "mousepad", 200, {other}},
         {"all must hold", "todo.txt - Mousepad", "mousepad", 100, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WindowCriteria criteria;
-        criteria.title = c.title;
-        criteria.className = c.className;
-        criteria.processId = c.pid;
-        std::string reason;
-        std::vector<WindowHandle> found;
-        for (const ListedWindow& w : FindWindows(windows, *WindowMatcher::Make(criteria, reason)))
-            found.push_back(w.handle);
-        EXPECT_EQ(found, c.found);
+    // Listed whole, and as X11 lists: then, without a title to compare, only the windows that
+    // the class and the process leave have their titles read.
+    for (const bool titlesApart : {false, true}) {
+        windows.titlesApart = titlesApart;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (titlesApart ? ", titles apart" : ""));
+            WindowCriteria criteria;
+            criteria.title = c.title;
+            criteria.className = c.className;
+            criteria.processId = c.pid;
+            std::string reason;
+            windows.titlesRead.clear();
+            std::vector<WindowHandle> found;
+            for (const FoundWindow& w :
+                 FindWindows(windows, *WindowMatcher::Make(criteria, reason))) {
+                found.push_back(w.handle);
+                EXPECT_EQ(w.title, windows.WindowTitle(w.handle));
+            }
+            EXPECT_EQ(found, c.found);
+            if (titlesApart && c.title.empty()) {
+                EXPECT_EQ(windows.titlesRead, c.found);
+            }
+        }
     }
 }
 

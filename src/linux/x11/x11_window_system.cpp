@@ -44,13 +44,28 @@ std::vector<ListedWindow> X11WindowSystem::TopLevelWindows() {
         KeptListVersion();
         return kept_->Windows();
     }
-    // A window without a title is listed untitled; one that vanished since the list was read
-    // is left out.
+    return Titled(reader_->Clients().clients);
+}
+
+std::vector<ListedWindow> X11WindowSystem::TopLevelWindowsWhere(const WindowFilter& keep) {
+    if (watchingNewWindows_) return WindowSystem::TopLevelWindowsWhere(keep);
     const std::vector<xcb_window_t> clients = reader_->Clients().clients;
-    const auto titles = reader_->Titles(clients);
+    const std::vector<bool> keeps = keep(std::vector<WindowHandle>(clients.begin(), clients.end()));
+    std::vector<xcb_window_t> kept;
+    for (std::size_t i = 0; i < clients.size() && i < keeps.size(); ++i)
+        if (keeps[i]) kept.push_back(clients[i]);
+    return Titled(kept);
+}
+
+// A window without a title is listed untitled; one that vanished since the list was read is
+// left out.
+std::vector<ListedWindow> X11WindowSystem::Titled(const std::vector<xcb_window_t>& clients) {
+    auto titles = reader_->Titles(clients);
     std::vector<ListedWindow> windows;
+    windows.reserve(clients.size());
     for (std::size_t i = 0; i < clients.size(); ++i)
-        if (titles[i]) windows.push_back({static_cast<WindowHandle>(clients[i]), *titles[i]});
+        if (titles[i])
+            windows.push_back({static_cast<WindowHandle>(clients[i]), std::move(*titles[i])});
     return windows;
 }
 
