@@ -137,8 +137,13 @@ std::vector<FoundWindow> WindowMatcher::Select(WindowSystem& windows,
 
 std::vector<FoundWindow> WindowMatcher::SelectListed(WindowSystem& windows,
                                                      unsigned extraFacts) const {
-    if (!criteria_.title.empty() || CriteriaFacts() == 0)
-        return Select(windows, windows.TopLevelWindows(), extraFacts);
+    if (criteria_.title.empty() && CriteriaFacts() == 0) {
+        // Every window holds: its facts come with the list.
+        std::vector<FoundWindow> found = windows.TopLevelWindowsWithFacts(FactOwn | extraFacts);
+        std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, FactOwn); });
+        return found;
+    }
+    if (!criteria_.title.empty()) return Select(windows, windows.TopLevelWindows(), extraFacts);
     const auto keep = [&](const std::vector<WindowHandle>& handles) {
         std::vector<FoundWindow> kept;
         kept.reserve(handles.size());
@@ -181,6 +186,19 @@ std::vector<ListedWindow> WindowSystem::TopLevelWindowsWhere(const WindowFilter&
     for (std::size_t i = 0; i < listed.size() && i < keeps.size(); ++i)
         if (keeps[i]) kept.push_back(std::move(listed[i]));
     return kept;
+}
+
+std::vector<FoundWindow> WindowSystem::TopLevelWindowsWithFacts(unsigned wanted) {
+    std::vector<ListedWindow> listed = TopLevelWindows();
+    std::vector<WindowHandle> handles;
+    handles.reserve(listed.size());
+    for (const ListedWindow& window : listed) handles.push_back(window.handle);
+    std::vector<WindowFacts> facts = ReadFacts(handles, wanted);
+    std::vector<FoundWindow> found;
+    found.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size() && i < facts.size(); ++i)
+        found.push_back({std::move(listed[i]), std::move(facts[i])});
+    return found;
 }
 
 std::vector<std::string> WindowSystem::WindowTitles(const std::vector<WindowHandle>& windows) {

@@ -205,13 +205,17 @@ TEST(WindowMatcher, NeverTheProgramsOwnWindows) {
     const WindowHandle own = windows.Open("waiting for notes.txt");
     windows.ownWindows.insert(own);
     const WindowHandle editor = windows.Open("notes.txt - Mousepad");
-    WindowCriteria criteria;
-    criteria.title = "notes.txt";
-    criteria.mode = MatchMode::Substring;
-    std::string reason;
-    const auto found = FindWindows(windows, *WindowMatcher::Make(criteria, reason));
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].handle, editor);
+    // By a title, and without any criterion (the list of every window, its facts read with it).
+    for (const char* title : {"notes.txt", ""}) {
+        SCOPED_TRACE(title);
+        WindowCriteria criteria;
+        criteria.title = title;
+        criteria.mode = MatchMode::Substring;
+        std::string reason;
+        const auto found = FindWindows(windows, *WindowMatcher::Make(criteria, reason));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].handle, editor);
+    }
 }
 
 TEST(WindowLine, OneWindowALineWhateverItsTexts) {

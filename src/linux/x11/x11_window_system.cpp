@@ -57,6 +57,19 @@ std::vector<ListedWindow> X11WindowSystem::TopLevelWindowsWhere(const WindowFilt
     return Titled(kept);
 }
 
+std::vector<FoundWindow> X11WindowSystem::TopLevelWindowsWithFacts(unsigned wanted) {
+    if (watchingNewWindows_) return WindowSystem::TopLevelWindowsWithFacts(wanted);
+    const std::vector<xcb_window_t> clients = reader_->Clients().clients;
+    auto [titles, facts] = reader_->TitlesAndFacts(clients, wanted);
+    std::vector<FoundWindow> windows;
+    windows.reserve(clients.size());
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        if (titles[i] && facts[i])
+            windows.push_back({{static_cast<WindowHandle>(clients[i]), std::move(*titles[i])},
+                               std::move(*facts[i])});
+    return windows;
+}
+
 // A window without a title is listed untitled; one that vanished since the list was read is
 // left out.
 std::vector<ListedWindow> X11WindowSystem::Titled(const std::vector<xcb_window_t>& clients) {

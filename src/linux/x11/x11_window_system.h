@@ -34,6 +34,8 @@ class X11WindowSystem final : public LinuxWindowSystem {
     std::vector<ListedWindow> TopLevelWindows() override;
     // Outside a kept list, the clients are filtered before their titles are read.
     std::vector<ListedWindow> TopLevelWindowsWhere(const WindowFilter& keep) override;
+    // Outside a kept list, the titles and the facts in one batch.
+    std::vector<FoundWindow> TopLevelWindowsWithFacts(unsigned wanted) override;
     std::string WindowTitle(WindowHandle window) override;
     bool IsOwnWindow(WindowHandle window) override;
     // Both parts of WM_CLASS: the instance name, then the class name.
