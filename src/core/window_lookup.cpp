@@ -32,6 +32,18 @@ bool SameText(std::string_view a, std::string_view b, bool caseSensitive) {
     return caseSensitive ? a == b : SameTextIgnoringCase(a, b);
 }
 
+// Whether the text's characters begin with `wanted` (Characters of a text), read one at a time:
+// among thousands of titles, most differ within a few characters.
+bool BeginsWith(std::string_view text, const std::u32string& wanted, bool caseSensitive) {
+    std::size_t pos = 0;
+    for (const char32_t want : wanted) {
+        if (pos == text.size()) return false;
+        const char32_t code = NextCharacter(text, pos);
+        if ((caseSensitive ? code : UpperCase(code)) != want) return false;
+    }
+    return true;
+}
+
 // A field of a window's line: valid UTF-8, a tab or a line break would break the line, so every
 // control character becomes U+FFFD too.
 std::string LineField(std::string_view text) {
@@ -81,12 +93,11 @@ std::optional<WindowMatcher> WindowMatcher::Make(WindowCriteria criteria, std::s
 bool WindowMatcher::TitleHolds(std::string_view windowTitle) const {
     const WindowCriteria& c = criteria_;
     if (c.title.empty()) return true;
-    const std::string title = CutTitle(std::string(windowTitle));
+    const std::string_view title = FirstCharacters(windowTitle, MaxTitleLength);
     if (pattern_) return pattern_->Search(title);
     if (c.mode == MatchMode::Exact) return SameText(c.title, title, c.caseSensitive);
-    const std::u32string characters = Characters(title, c.caseSensitive);
-    if (c.mode == MatchMode::Prefix) return characters.starts_with(wanted_);
-    return characters.find(wanted_) != std::u32string::npos;
+    if (c.mode == MatchMode::Prefix) return BeginsWith(title, wanted_, c.caseSensitive);
+    return Characters(title, c.caseSensitive).find(wanted_) != std::u32string::npos;
 }
 
 bool WindowMatcher::FactsHold(const WindowFacts& facts, unsigned fact) const {
@@ -251,8 +262,13 @@ std::vector<FoundWindow> RepeatedLookup::Find(WindowSystem& windows, const Windo
         answer.found = matcher.SelectListed(windows, extraFacts);
         answer.version = version;
     }
-    std::vector<FoundWindow> found = answer.found;
-    if (version) ReadTitlesAnew(windows, matcher, found);
+    if (!version) return answer.found;
+    // Without the titles, which are read anew.
+    std::vector<FoundWindow> found;
+    found.reserve(answer.found.size());
+    for (const FoundWindow& window : answer.found)
+        found.push_back({{window.handle, {}}, window.facts});
+    ReadTitlesAnew(windows, matcher, found);
     return found;
 }
 

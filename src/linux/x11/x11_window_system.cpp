@@ -95,9 +95,10 @@ std::string X11WindowSystem::WindowTitle(WindowHandle window) {
 }
 
 std::vector<std::string> X11WindowSystem::WindowTitles(const std::vector<WindowHandle>& windows) {
-    const auto read = reader_->Titles(std::vector<xcb_window_t>(windows.begin(), windows.end()));
+    auto read = reader_->Titles(std::vector<xcb_window_t>(windows.begin(), windows.end()));
     std::vector<std::string> titles;
-    for (const auto& title : read) titles.push_back(title.value_or(std::string()));
+    titles.reserve(read.size());
+    for (auto& title : read) titles.push_back(title ? std::move(*title) : std::string());
     return titles;
 }
 
