@@ -33,6 +33,12 @@ struct WindowFacts {
     bool own = false;
 };
 
+// A listed window with the facts read of it; of a window that a lookup found, those that the
+// criteria and the own-window check needed, and those the caller asked for besides.
+struct FoundWindow : ListedWindow {
+    WindowFacts facts;
+};
+
 // The window manager's view of top-level windows; titles are UTF-8. It reports what the
 // session says of its windows; which of them match what is looked for is the core's rule.
 class WindowSystem {
@@ -58,6 +64,16 @@ class WindowSystem {
                                                unsigned wanted);
     // The titles of many windows at once, as WindowTitle reads each.
     virtual std::vector<std::string> WindowTitles(const std::vector<WindowHandle>& windows);
+    // The windows of TopLevelWindows for which `keep` holds, which is given their handles, in
+    // the list's order, before any title is read: where each title costs a request of its own
+    // (X11), a lookup by class or process alone then reads the titles of only the windows it
+    // keeps. By default the list is read whole, then filtered.
+    using WindowFilter = std::function<std::vector<bool>(const std::vector<WindowHandle>&)>;
+    virtual std::vector<ListedWindow> TopLevelWindowsWhere(const WindowFilter& keep);
+    // The windows of TopLevelWindows with the facts in `wanted` of each, as ReadFacts reads them.
+    // A window system that can ask for the titles and the facts together does (X11: one batch
+    // of requests rather than the titles' and then the facts').
+    virtual std::vector<FoundWindow> TopLevelWindowsWithFacts(unsigned wanted);
     // While a list is kept up to date from the session's events (see WatchNewWindows): its
     // version, which changes whenever the list or a listed title or fact may have changed, so
     // that a lookup repeated over the same list can keep its answer. Pending changes are read

@@ -113,11 +113,15 @@ void AppendUtf8(std::string& out, char32_t code) {
 }
 
 std::string CutToCharacters(std::string text, std::size_t maxCharacters) {
+    text.resize(FirstCharacters(text, maxCharacters).size());
+    return text;
+}
+
+std::string_view FirstCharacters(std::string_view text, std::size_t maxCharacters) {
     std::size_t end = 0;
     for (std::size_t count = 0; count < maxCharacters && end < text.size(); ++count)
-        end += Utf8CharacterLength(std::string_view(text).substr(end));
-    text.resize(end);
-    return text;
+        end += Utf8CharacterLength(text.substr(end));
+    return text.substr(0, end);
 }
 
 }  // namespace dunmoral

@@ -36,5 +36,7 @@ void AppendUtf8(std::string& out, char32_t code);
 
 // At most maxCharacters characters of `text`, cut before a character, never inside one.
 std::string CutToCharacters(std::string text, std::size_t maxCharacters);
+// The same as a view of `text`, for a comparison that needs no copy.
+std::string_view FirstCharacters(std::string_view text, std::size_t maxCharacters);
 
 }  // namespace dunmoral

@@ -32,6 +32,18 @@ bool SameText(std::string_view a, std::string_view b, bool caseSensitive) {
     return caseSensitive ? a == b : SameTextIgnoringCase(a, b);
 }
 
+// Whether the text's characters begin with `wanted` (Characters of a text), read one at a time:
+// among thousands of titles, most differ within a few characters.
+bool BeginsWith(std::string_view text, const std::u32string& wanted, bool caseSensitive) {
+    std::size_t pos = 0;
+    for (const char32_t want : wanted) {
+        if (pos == text.size()) return false;
+        const char32_t code = NextCharacter(text, pos);
+        if ((caseSensitive ? code : UpperCase(code)) != want) return false;
+    }
+    return true;
+}
+
 // A field of a window's line: valid UTF-8, a tab or a line break would break the line, so every
 // control character becomes U+FFFD too.
 std::string LineField(std::string_view text) {
@@ -81,12 +93,11 @@ std::optional<WindowMatcher> WindowMatcher::Make(WindowCriteria criteria, std::s
 bool WindowMatcher::TitleHolds(std::string_view windowTitle) const {
     const WindowCriteria& c = criteria_;
     if (c.title.empty()) return true;
-    const std::string title = CutTitle(std::string(windowTitle));
+    const std::string_view title = FirstCharacters(windowTitle, MaxTitleLength);
     if (pattern_) return pattern_->Search(title);
     if (c.mode == MatchMode::Exact) return SameText(c.title, title, c.caseSensitive);
-    const std::u32string characters = Characters(title, c.caseSensitive);
-    if (c.mode == MatchMode::Prefix) return characters.starts_with(wanted_);
-    return characters.find(wanted_) != std::u32string::npos;
+    if (c.mode == MatchMode::Prefix) return BeginsWith(title, wanted_, c.caseSensitive);
+    return Characters(title, c.caseSensitive).find(wanted_) != std::u32string::npos;
 }
 
 bool WindowMatcher::FactsHold(const WindowFacts& facts, unsigned fact) const {
@@ -99,28 +110,69 @@ bool WindowMatcher::FactsHold(const WindowFacts& facts, unsigned fact) const {
     });
 }
 
+unsigned WindowMatcher::CriteriaFacts() const {
+    return (criteria_.processId ? FactProcess : 0u) | (criteria_.className ? FactClasses : 0u);
+}
+
+// One batch of the facts in `wanted`, of the windows that every earlier test has left.
+void WindowMatcher::Narrow(WindowSystem& windows, std::vector<FoundWindow>& found,
+                           unsigned wanted) const {
+    if (found.empty()) return;
+    std::vector<WindowHandle> handles;
+    handles.reserve(found.size());
+    for (const FoundWindow& window : found) handles.push_back(window.handle);
+    std::vector<WindowFacts> facts = windows.ReadFacts(handles, wanted);
+    for (std::size_t i = 0; i < found.size() && i < facts.size(); ++i)
+        found[i].facts = std::move(facts[i]);
+    std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, wanted); });
+}
+
+// The process first: it mostly leaves few windows, and its answer is the shorter.
+void WindowMatcher::NarrowByCriteria(WindowSystem& windows, std::vector<FoundWindow>& found) const {
+    const unsigned criteria = CriteriaFacts();
+    if (criteria & FactProcess) Narrow(windows, found, FactProcess);
+    if (criteria & FactClasses) Narrow(windows, found, FactClasses);
+}
+
 std::vector<FoundWindow> WindowMatcher::Select(WindowSystem& windows,
                                                std::vector<ListedWindow> listed,
                                                unsigned extraFacts) const {
     std::vector<FoundWindow> found;
     for (ListedWindow& window : listed)
         if (TitleHolds(window.title)) found.push_back({std::move(window), {}});
-    // One batch for each fact, of the windows that every earlier test has left.
-    const auto narrow = [&](unsigned wanted) {
-        if (found.empty()) return;
-        std::vector<WindowHandle> handles;
-        for (const FoundWindow& window : found) handles.push_back(window.handle);
-        std::vector<WindowFacts> facts = windows.ReadFacts(handles, wanted);
-        for (std::size_t i = 0; i < found.size() && i < facts.size(); ++i)
-            found[i].facts = std::move(facts[i]);
-        std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, wanted); });
-    };
-    const unsigned criteria =
-        (criteria_.processId ? FactProcess : 0u) | (criteria_.className ? FactClasses : 0u);
-    if (criteria & FactProcess) narrow(FactProcess);
-    if (criteria & FactClasses) narrow(FactClasses);
+    NarrowByCriteria(windows, found);
     // The facts read last are the ones the windows found keep: all of them again.
-    narrow(FactOwn | criteria | extraFacts);
+    Narrow(windows, found, FactOwn | CriteriaFacts() | extraFacts);
+    return found;
+}
+
+std::vector<FoundWindow> WindowMatcher::SelectListed(WindowSystem& windows,
+                                                     unsigned extraFacts) const {
+    if (criteria_.title.empty() && CriteriaFacts() == 0) {
+        // Every window holds: its facts come with the list.
+        std::vector<FoundWindow> found = windows.TopLevelWindowsWithFacts(FactOwn | extraFacts);
+        std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, FactOwn); });
+        return found;
+    }
+    if (!criteria_.title.empty()) return Select(windows, windows.TopLevelWindows(), extraFacts);
+    const auto keep = [&](const std::vector<WindowHandle>& handles) {
+        std::vector<FoundWindow> kept;
+        kept.reserve(handles.size());
+        for (const WindowHandle handle : handles) kept.push_back({{handle, {}}, {}});
+        NarrowByCriteria(windows, kept);
+        // `kept` is in the order of `handles`.
+        std::vector<bool> keeps(handles.size(), false);
+        for (std::size_t i = 0, k = 0; i < handles.size() && k < kept.size(); ++i) {
+            if (handles[i] != kept[k].handle) continue;
+            keeps[i] = true;
+            ++k;
+        }
+        return keeps;
+    };
+    std::vector<FoundWindow> found;
+    for (ListedWindow& window : windows.TopLevelWindowsWhere(keep))
+        found.push_back({std::move(window), {}});
+    Narrow(windows, found, FactOwn | CriteriaFacts() | extraFacts);
     return found;
 }
 
@@ -133,6 +185,31 @@ std::vector<WindowFacts> WindowSystem::ReadFacts(const std::vector<WindowHandle>
         if (wanted & FactOwn) facts[i].own = IsOwnWindow(windows[i]);
     }
     return facts;
+}
+
+std::vector<ListedWindow> WindowSystem::TopLevelWindowsWhere(const WindowFilter& keep) {
+    std::vector<ListedWindow> listed = TopLevelWindows();
+    std::vector<WindowHandle> handles;
+    handles.reserve(listed.size());
+    for (const ListedWindow& window : listed) handles.push_back(window.handle);
+    const std::vector<bool> keeps = keep(handles);
+    std::vector<ListedWindow> kept;
+    for (std::size_t i = 0; i < listed.size() && i < keeps.size(); ++i)
+        if (keeps[i]) kept.push_back(std::move(listed[i]));
+    return kept;
+}
+
+std::vector<FoundWindow> WindowSystem::TopLevelWindowsWithFacts(unsigned wanted) {
+    std::vector<ListedWindow> listed = TopLevelWindows();
+    std::vector<WindowHandle> handles;
+    handles.reserve(listed.size());
+    for (const ListedWindow& window : listed) handles.push_back(window.handle);
+    std::vector<WindowFacts> facts = ReadFacts(handles, wanted);
+    std::vector<FoundWindow> found;
+    found.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size() && i < facts.size(); ++i)
+        found.push_back({std::move(listed[i]), std::move(facts[i])});
+    return found;
 }
 
 std::vector<std::string> WindowSystem::WindowTitles(const std::vector<WindowHandle>& windows) {
@@ -161,7 +238,7 @@ void ReadTitlesAnew(WindowSystem& windows, const WindowMatcher& matcher,
 std::vector<FoundWindow> FindWindows(WindowSystem& windows, const WindowMatcher& matcher,
                                      unsigned extraFacts) {
     const bool kept = windows.KeptListVersion().has_value();
-    std::vector<FoundWindow> found = matcher.Select(windows, windows.TopLevelWindows(), extraFacts);
+    std::vector<FoundWindow> found = matcher.SelectListed(windows, extraFacts);
     if (kept) ReadTitlesAnew(windows, matcher, found);
     return found;
 }
@@ -182,11 +259,16 @@ std::vector<FoundWindow> RepeatedLookup::Find(WindowSystem& windows, const Windo
     Answer& answer = answers_[key + '\0' + std::to_string(extraFacts)];
     const std::optional<std::uint64_t> version = windows.KeptListVersion();
     if (!version || answer.version != version) {
-        answer.found = matcher.Select(windows, windows.TopLevelWindows(), extraFacts);
+        answer.found = matcher.SelectListed(windows, extraFacts);
         answer.version = version;
     }
-    std::vector<FoundWindow> found = answer.found;
-    if (version) ReadTitlesAnew(windows, matcher, found);
+    if (!version) return answer.found;
+    // Without the titles, which are read anew.
+    std::vector<FoundWindow> found;
+    found.reserve(answer.found.size());
+    for (const FoundWindow& window : answer.found)
+        found.push_back({{window.handle, {}}, window.facts});
+    ReadTitlesAnew(windows, matcher, found);
     return found;
 }
 

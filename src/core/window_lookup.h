@@ -24,12 +24,6 @@ std::string CutTitle(std::string title);
 // back from a window whose title is longer, matches the window whose title begins with it.
 bool TitleMatches(std::string_view wanted, std::string_view windowTitle);
 
-// A window that a lookup found, with the facts it read of it (WindowFact bits: those that the
-// criteria and the own-window check needed, and those the caller asked for besides).
-struct FoundWindow : ListedWindow {
-    WindowFacts facts;
-};
-
 // The criteria of a lookup, ready to be applied to listed windows.
 class WindowMatcher {
   public:
@@ -42,11 +36,18 @@ class WindowMatcher {
     // request. `extraFacts` are read besides, of the windows found (their lines need them).
     std::vector<FoundWindow> Select(WindowSystem& windows, std::vector<ListedWindow> listed,
                                     unsigned extraFacts = 0) const;
+    // The same of the window system's list. Without a title to compare, the facts that the
+    // criteria name are read first, and the titles then of only the windows those leave;
+    // without any criterion, every window's facts come with the list.
+    std::vector<FoundWindow> SelectListed(WindowSystem& windows, unsigned extraFacts = 0) const;
     bool TitleHolds(std::string_view windowTitle) const;
 
   private:
     explicit WindowMatcher(WindowCriteria criteria) : criteria_(std::move(criteria)) {}
     bool FactsHold(const WindowFacts& facts, unsigned fact) const;
+    unsigned CriteriaFacts() const;
+    void Narrow(WindowSystem& windows, std::vector<FoundWindow>& found, unsigned wanted) const;
+    void NarrowByCriteria(WindowSystem& windows, std::vector<FoundWindow>& found) const;
 
     WindowCriteria criteria_;
     std::optional<TitlePattern> pattern_;

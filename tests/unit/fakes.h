@@ -41,6 +41,20 @@ class FakeWindowSystem : public WindowSystem {
         if (closeAfterLookups == lookups) titles_.clear();
         return listed;
     }
+    // With `titlesApart`, as X11 lists: the filter sees the handles before any title is read.
+    std::vector<ListedWindow> TopLevelWindowsWhere(const WindowFilter& keep) override {
+        if (!titlesApart) return WindowSystem::TopLevelWindowsWhere(keep);
+        std::vector<WindowHandle> handles;
+        for (const auto& [handle, title] : titles_) handles.push_back(handle);
+        const std::vector<bool> keeps = keep(handles);
+        std::vector<ListedWindow> listed;
+        for (std::size_t i = 0; i < handles.size(); ++i) {
+            if (!keeps.at(i)) continue;
+            titlesRead.push_back(handles[i]);
+            listed.push_back({handles[i], titles_.at(handles[i])});
+        }
+        return listed;
+    }
     bool IsOwnWindow(WindowHandle window) override { return ownWindows.contains(window); }
     std::vector<std::string> WindowClasses(WindowHandle window) override {
         const auto found = classes.find(window);
@@ -66,7 +80,9 @@ class FakeWindowSystem : public WindowSystem {
     bool KnowsForeground() const override { return knowsForeground; }
     void WatchForeground(bool on) override { watchingForeground = on; }
 
-    std::size_t lookups = 0;  // the lists asked for
+    bool titlesApart = false;
+    std::vector<WindowHandle> titlesRead;  // with titlesApart, every title that a list read
+    std::size_t lookups = 0;               // the lists asked for
     std::size_t nothingFound = 0;
     std::set<WindowHandle> ownWindows;
     std::map<WindowHandle, std::vector<std::string>> classes;

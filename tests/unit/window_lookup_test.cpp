@@ -174,17 +174,29 @@ TEST(WindowMatcher, ClassAndProcessCombineWithTheTitle) {
         {"title, class and process", "todo.txt - mousepad", "mousepad", 200, {other}},
         {"all must hold", "todo.txt - Mousepad", "mousepad", 100, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        WindowCriteria criteria;
-        criteria.title = c.title;
-        criteria.className = c.className;
-        criteria.processId = c.pid;
-        std::string reason;
-        std::vector<WindowHandle> found;
-        for (const ListedWindow& w : FindWindows(windows, *WindowMatcher::Make(criteria, reason)))
-            found.push_back(w.handle);
-        EXPECT_EQ(found, c.found);
+    // Listed whole, and as X11 lists: then, without a title to compare, only the windows that
+    // the class and the process leave have their titles read.
+    for (const bool titlesApart : {false, true}) {
+        windows.titlesApart = titlesApart;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (titlesApart ? ", titles apart" : ""));
+            WindowCriteria criteria;
+            criteria.title = c.title;
+            criteria.className = c.className;
+            criteria.processId = c.pid;
+            std::string reason;
+            windows.titlesRead.clear();
+            std::vector<WindowHandle> found;
+            for (const FoundWindow& w :
+                 FindWindows(windows, *WindowMatcher::Make(criteria, reason))) {
+                found.push_back(w.handle);
+                EXPECT_EQ(w.title, windows.WindowTitle(w.handle));
+            }
+            EXPECT_EQ(found, c.found);
+            if (titlesApart && c.title.empty()) {
+                EXPECT_EQ(windows.titlesRead, c.found);
+            }
+        }
     }
 }
 
@@ -193,13 +205,17 @@ TEST(WindowMatcher, NeverTheProgramsOwnWindows) {
     const WindowHandle own = windows.Open("waiting for notes.txt");
     windows.ownWindows.insert(own);
     const WindowHandle editor = windows.Open("notes.txt - Mousepad");
-    WindowCriteria criteria;
-    criteria.title = "notes.txt";
-    criteria.mode = MatchMode::Substring;
-    std::string reason;
-    const auto found = FindWindows(windows, *WindowMatcher::Make(criteria, reason));
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].handle, editor);
+    // By a title, and without any criterion (the list of every window, its facts read with it).
+    for (const char* title : {"notes.txt", ""}) {
+        SCOPED_TRACE(title);
+        WindowCriteria criteria;
+        criteria.title = title;
+        criteria.mode = MatchMode::Substring;
+        std::string reason;
+        const auto found = FindWindows(windows, *WindowMatcher::Make(criteria, reason));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].handle, editor);
+    }
 }
 
 TEST(WindowLine, OneWindowALineWhateverItsTexts) {

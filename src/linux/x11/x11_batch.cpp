@@ -71,21 +71,22 @@ std::vector<std::optional<std::vector<xcb_window_t>>> QueryTrees(
     return trees;
 }
 
-std::vector<std::optional<bool>> Viewable(xcb_connection_t* connection,
-                                          const std::vector<xcb_window_t>& windows) {
+std::vector<std::optional<WindowAttributes>> Attributes(xcb_connection_t* connection,
+                                                        const std::vector<xcb_window_t>& windows) {
     std::vector<xcb_get_window_attributes_cookie_t> cookies;
     cookies.reserve(windows.size());
     for (const xcb_window_t window : windows)
         cookies.push_back(xcb_get_window_attributes(connection, window));
-    std::vector<std::optional<bool>> viewable(windows.size());
+    std::vector<std::optional<WindowAttributes>> attributes(windows.size());
     for (std::size_t i = 0; i < cookies.size(); ++i) {
         xcb_generic_error_t* error = nullptr;
         auto* reply = xcb_get_window_attributes_reply(connection, cookies[i], &error);
-        if (!Failed(reply, error)) viewable[i] = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        if (!Failed(reply, error))
+            attributes[i] = {reply->map_state == XCB_MAP_STATE_VIEWABLE, reply->all_event_masks};
         std::free(reply);
     }
     EndIfConnectionLost(connection);
-    return viewable;
+    return attributes;
 }
 
 std::vector<bool> SelectEvents(xcb_connection_t* connection,

@@ -36,9 +36,14 @@ std::vector<PropertyValue> ReadProperties(xcb_connection_t* connection,
 std::vector<std::optional<std::vector<xcb_window_t>>> QueryTrees(
     xcb_connection_t* connection, const std::vector<xcb_window_t>& windows);
 
-// Whether each window is viewable; nullopt for one that has vanished.
-std::vector<std::optional<bool>> Viewable(xcb_connection_t* connection,
-                                          const std::vector<xcb_window_t>& windows);
+struct WindowAttributes {
+    bool viewable = false;
+    std::uint32_t allEventMasks = 0;  // what every client has selected on the window
+};
+
+// Each window's attributes; nullopt for one that has vanished.
+std::vector<std::optional<WindowAttributes>> Attributes(xcb_connection_t* connection,
+                                                        const std::vector<xcb_window_t>& windows);
 
 // Sets each window's event mask for this connection; false for one that has vanished.
 std::vector<bool> SelectEvents(xcb_connection_t* connection,

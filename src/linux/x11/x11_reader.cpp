@@ -83,6 +83,17 @@ std::vector<std::string> ClassNames(std::string_view rest) {
     return names;
 }
 
+// The properties that tell the facts, in the order each window's are asked for.
+struct FactKinds {
+    std::array<bool, 3> asked;  // WM_CLASS, _NET_WM_PID, the mark
+    bool own;
+};
+
+FactKinds KindsFor(unsigned wanted) {
+    const bool own = wanted & FactOwn;
+    return {{own || (wanted & FactClasses), own || (wanted & FactProcess), own}, own};
+}
+
 }  // namespace
 
 X11Reader::X11Reader(_XDisplay* display, xcb_connection_t* connection)
@@ -142,19 +153,31 @@ ClientList X11Reader::Clients() {
 
 // Without a window manager's list: the root's children that carry WM_STATE or have a client
 // below that does (ICCCM), and, as without a window manager no window has WM_STATE, the
-// mapped ones themselves.
+// mapped ones themselves. The root's attributes come in the children's batch: while no client
+// redirects the root's children (no window manager runs, of any kind), none of them is a frame,
+// so nothing below them is searched and only the unmapped ones need their WM_STATE read (a
+// mapped child is a client either way). That leaves one request a window on a bare server.
 std::vector<xcb_window_t> X11Reader::RootChildClients() {
     auto tree = QueryTrees(connection_, {root_});
     if (!tree[0]) return {};
-    std::vector<xcb_window_t> children(tree[0]->rbegin(), tree[0]->rend());
-    const std::vector<std::optional<bool>> viewable = Viewable(connection_, children);
-    const std::vector<xcb_window_t> below = ClientsBelow(children, ClientSearchDepth);
+    std::vector<xcb_window_t> windows{root_};  // then the children, topmost first
+    windows.insert(windows.end(), tree[0]->rbegin(), tree[0]->rend());
+    const auto attributes = Attributes(connection_, windows);
+    const bool managed =
+        attributes[0] && (attributes[0]->allEventMasks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+    const auto searched = [&](std::size_t i) { return managed || !attributes[i]->viewable; };
+    std::vector<xcb_window_t> frames;
+    for (std::size_t i = 1; i < windows.size(); ++i)
+        if (attributes[i] && searched(i)) frames.push_back(windows[i]);
+    const std::vector<xcb_window_t> below = ClientsBelow(frames, managed ? ClientSearchDepth : 0);
     std::vector<xcb_window_t> clients;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (below[i] != XCB_WINDOW_NONE) {
-            clients.push_back(below[i]);
-        } else if (viewable[i].value_or(false)) {
-            clients.push_back(children[i]);
+    for (std::size_t i = 1, k = 0; i < windows.size(); ++i) {
+        if (!attributes[i]) continue;  // gone
+        const xcb_window_t client = searched(i) ? below[k++] : xcb_window_t{XCB_WINDOW_NONE};
+        if (client != XCB_WINDOW_NONE) {
+            clients.push_back(client);
+        } else if (attributes[i]->viewable) {
+            clients.push_back(windows[i]);
         }
     }
     return clients;
@@ -203,21 +226,32 @@ std::vector<xcb_window_t> X11Reader::ClientsBelow(const std::vector<xcb_window_t
 std::vector<std::optional<std::string>> X11Reader::Titles(
     const std::vector<xcb_window_t>& windows) {
     std::vector<PropertyRequest> requests;
+    AskTitles(windows, requests);
+    std::vector<PropertyValue> netNames = ReadProperties(connection_, requests);
+    return TitlesFrom(windows, netNames);
+}
+
+void X11Reader::AskTitles(const std::vector<xcb_window_t>& windows,
+                          std::vector<PropertyRequest>& requests) const {
     for (const xcb_window_t window : windows)
         requests.push_back({window, atoms_.netWmName, TitleReadWords});
-    const std::vector<PropertyValue> netNames = ReadProperties(connection_, requests);
+}
+
+std::vector<std::optional<std::string>> X11Reader::TitlesFrom(
+    const std::vector<xcb_window_t>& windows, std::span<PropertyValue> netNames) {
     std::vector<std::optional<std::string>> titles(windows.size());
-    requests.clear();
+    std::vector<PropertyRequest> requests;
     std::vector<std::size_t> older;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (netNames[i].gone) continue;
         if (netNames[i].type == atoms_.utf8String && netNames[i].format == 8) {
-            titles[i] = netNames[i].bytes;
+            titles[i] = std::move(netNames[i].bytes);
         } else {
             older.push_back(i);
             requests.push_back({windows[i], atoms_.wmName, TitleReadWords});
         }
     }
+    if (older.empty()) return titles;
     const std::vector<PropertyValue> names = ReadProperties(connection_, requests);
     for (std::size_t k = 0; k < older.size(); ++k)
         if (!names[k].gone) titles[older[k]] = TitleText(names[k]);
@@ -243,25 +277,48 @@ xcb_window_t X11Reader::ClientOf(xcb_window_t frame) {
 // other's "waiting for ..." entries. What every window needs goes in one batch.
 std::vector<std::optional<WindowFacts>> X11Reader::Facts(const std::vector<xcb_window_t>& windows,
                                                          unsigned wanted) {
-    const bool own = wanted & FactOwn;
-    const std::array<bool, 3> asked{own || (wanted & FactClasses), own || (wanted & FactProcess),
-                                    own};
-    const std::array<PropertyRequest, 3> kinds{{{XCB_WINDOW_NONE, atoms_.wmClass, ClassReadWords},
-                                                {XCB_WINDOW_NONE, atoms_.netWmPid, 1},
-                                                {XCB_WINDOW_NONE, atoms_.ownWindow, 1}}};
     std::vector<PropertyRequest> requests;
+    AskFacts(windows, wanted, requests);
+    return FactsFrom(windows, wanted, ReadProperties(connection_, requests));
+}
+
+X11Reader::TitledFacts X11Reader::TitlesAndFacts(const std::vector<xcb_window_t>& windows,
+                                                 unsigned wanted) {
+    std::vector<PropertyRequest> requests;
+    requests.reserve(windows.size() * 4);
+    AskTitles(windows, requests);
+    AskFacts(windows, wanted, requests);
+    std::vector<PropertyValue> values = ReadProperties(connection_, requests);
+    const std::span<PropertyValue> all(values);
+    return {TitlesFrom(windows, all.first(windows.size())),
+            FactsFrom(windows, wanted, all.subspan(windows.size()))};
+}
+
+void X11Reader::AskFacts(const std::vector<xcb_window_t>& windows, unsigned wanted,
+                         std::vector<PropertyRequest>& requests) const {
+    const FactKinds kinds = KindsFor(wanted);
+    const std::array<PropertyRequest, 3> properties{
+        {{XCB_WINDOW_NONE, atoms_.wmClass, ClassReadWords},
+         {XCB_WINDOW_NONE, atoms_.netWmPid, 1},
+         {XCB_WINDOW_NONE, atoms_.ownWindow, 0}}};  // there or not: no value is needed
     for (const xcb_window_t window : windows)
-        for (std::size_t k = 0; k < kinds.size(); ++k)
-            if (asked[k]) requests.push_back({window, kinds[k].property, kinds[k].words});
-    const std::vector<PropertyValue> values = ReadProperties(connection_, requests);
+        for (std::size_t k = 0; k < properties.size(); ++k)
+            if (kinds.asked[k])
+                requests.push_back({window, properties[k].property, properties[k].words});
+}
+
+std::vector<std::optional<WindowFacts>> X11Reader::FactsFrom(
+    const std::vector<xcb_window_t>& windows, unsigned wanted,
+    std::span<const PropertyValue> values) const {
+    const FactKinds kinds = KindsFor(wanted);
     std::vector<std::optional<WindowFacts>> facts(windows.size());
     const auto ourProcess = static_cast<std::uint32_t>(getpid());
     std::size_t next = 0;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         std::array<const PropertyValue*, 3> read{};
         bool gone = false;
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            if (!asked[k]) continue;
+        for (std::size_t k = 0; k < read.size(); ++k) {
+            if (!kinds.asked[k]) continue;
             read[k] = &values[next++];
             gone = gone || read[k]->gone;
         }
@@ -271,8 +328,9 @@ std::vector<std::optional<WindowFacts>> X11Reader::Facts(const std::vector<xcb_w
         if (read[1])
             if (const auto items = read[1]->Items(); !items.empty() && items[0] != 0)
                 f.process = items[0];
-        f.own = own && (f.process == ourProcess || read[2]->type != XCB_ATOM_NONE ||
-                        std::find(f.classes.begin(), f.classes.end(), OwnClass) != f.classes.end());
+        f.own = kinds.own &&
+                (f.process == ourProcess || read[2]->type != XCB_ATOM_NONE ||
+                 std::find(f.classes.begin(), f.classes.end(), OwnClass) != f.classes.end());
     }
     return facts;
 }

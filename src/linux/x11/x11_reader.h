@@ -6,10 +6,12 @@
 #include <xcb/xcb.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "services.h"
+#include "x11/x11_batch.h"
 
 struct _XDisplay;
 
@@ -46,13 +48,28 @@ class X11Reader {
     // The facts in `wanted` (WindowFact bits) of each window; nullopt for one that has vanished.
     std::vector<std::optional<WindowFacts>> Facts(const std::vector<xcb_window_t>& windows,
                                                   unsigned wanted);
+    // Both of each window, in one batch.
+    struct TitledFacts {
+        std::vector<std::optional<std::string>> titles;
+        std::vector<std::optional<WindowFacts>> facts;
+    };
+    TitledFacts TitlesAndFacts(const std::vector<xcb_window_t>& windows, unsigned wanted);
     // The client of a top-level frame (the window carrying WM_STATE), or None.
     xcb_window_t ClientOf(xcb_window_t frame);
 
   private:
     std::vector<xcb_window_t> RootChildClients();
     std::vector<xcb_window_t> ClientsBelow(const std::vector<xcb_window_t>& frames, int depth);
-    std::string TitleText(const struct PropertyValue& name);
+    std::string TitleText(const PropertyValue& name);
+    void AskTitles(const std::vector<xcb_window_t>& windows,
+                   std::vector<PropertyRequest>& requests) const;
+    std::vector<std::optional<std::string>> TitlesFrom(const std::vector<xcb_window_t>& windows,
+                                                       std::span<PropertyValue> netNames);
+    void AskFacts(const std::vector<xcb_window_t>& windows, unsigned wanted,
+                  std::vector<PropertyRequest>& requests) const;
+    std::vector<std::optional<WindowFacts>> FactsFrom(const std::vector<xcb_window_t>& windows,
+                                                      unsigned wanted,
+                                                      std::span<const PropertyValue> values) const;
 
     _XDisplay* display_;
     xcb_connection_t* connection_;

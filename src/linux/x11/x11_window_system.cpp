@@ -44,13 +44,41 @@ std::vector<ListedWindow> X11WindowSystem::TopLevelWindows() {
         KeptListVersion();
         return kept_->Windows();
     }
-    // A window without a title is listed untitled; one that vanished since the list was read
-    // is left out.
+    return Titled(reader_->Clients().clients);
+}
+
+std::vector<ListedWindow> X11WindowSystem::TopLevelWindowsWhere(const WindowFilter& keep) {
+    if (watchingNewWindows_) return WindowSystem::TopLevelWindowsWhere(keep);
     const std::vector<xcb_window_t> clients = reader_->Clients().clients;
-    const auto titles = reader_->Titles(clients);
-    std::vector<ListedWindow> windows;
+    const std::vector<bool> keeps = keep(std::vector<WindowHandle>(clients.begin(), clients.end()));
+    std::vector<xcb_window_t> kept;
+    for (std::size_t i = 0; i < clients.size() && i < keeps.size(); ++i)
+        if (keeps[i]) kept.push_back(clients[i]);
+    return Titled(kept);
+}
+
+std::vector<FoundWindow> X11WindowSystem::TopLevelWindowsWithFacts(unsigned wanted) {
+    if (watchingNewWindows_) return WindowSystem::TopLevelWindowsWithFacts(wanted);
+    const std::vector<xcb_window_t> clients = reader_->Clients().clients;
+    auto [titles, facts] = reader_->TitlesAndFacts(clients, wanted);
+    std::vector<FoundWindow> windows;
+    windows.reserve(clients.size());
     for (std::size_t i = 0; i < clients.size(); ++i)
-        if (titles[i]) windows.push_back({static_cast<WindowHandle>(clients[i]), *titles[i]});
+        if (titles[i] && facts[i])
+            windows.push_back({{static_cast<WindowHandle>(clients[i]), std::move(*titles[i])},
+                               std::move(*facts[i])});
+    return windows;
+}
+
+// A window without a title is listed untitled; one that vanished since the list was read is
+// left out.
+std::vector<ListedWindow> X11WindowSystem::Titled(const std::vector<xcb_window_t>& clients) {
+    auto titles = reader_->Titles(clients);
+    std::vector<ListedWindow> windows;
+    windows.reserve(clients.size());
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        if (titles[i])
+            windows.push_back({static_cast<WindowHandle>(clients[i]), std::move(*titles[i])});
     return windows;
 }
 
@@ -67,9 +95,10 @@ std::string X11WindowSystem::WindowTitle(WindowHandle window) {
 }
 
 std::vector<std::string> X11WindowSystem::WindowTitles(const std::vector<WindowHandle>& windows) {
-    const auto read = reader_->Titles(std::vector<xcb_window_t>(windows.begin(), windows.end()));
+    auto read = reader_->Titles(std::vector<xcb_window_t>(windows.begin(), windows.end()));
     std::vector<std::string> titles;
-    for (const auto& title : read) titles.push_back(title.value_or(std::string()));
+    titles.reserve(read.size());
+    for (auto& title : read) titles.push_back(title ? std::move(*title) : std::string());
     return titles;
 }
 

@@ -32,6 +32,10 @@ class X11WindowSystem final : public LinuxWindowSystem {
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
     std::vector<ListedWindow> TopLevelWindows() override;
+    // Outside a kept list, the clients are filtered before their titles are read.
+    std::vector<ListedWindow> TopLevelWindowsWhere(const WindowFilter& keep) override;
+    // Outside a kept list, the titles and the facts in one batch.
+    std::vector<FoundWindow> TopLevelWindowsWithFacts(unsigned wanted) override;
     std::string WindowTitle(WindowHandle window) override;
     bool IsOwnWindow(WindowHandle window) override;
     // Both parts of WM_CLASS: the instance name, then the class name.
@@ -69,6 +73,7 @@ class X11WindowSystem final : public LinuxWindowSystem {
   private:
     X11WindowSystem(const char* name, _XDisplay* display);
 
+    std::vector<ListedWindow> Titled(const std::vector<unsigned int>& clients);
     std::uint32_t MaskFor(unsigned long window) const;
     std::uint32_t RootMask() const;
     std::vector<bool> SelectFor(const std::vector<unsigned int>& windows);
