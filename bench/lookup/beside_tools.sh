@@ -2,7 +2,8 @@
 # Whole-process lookups among N windows of one client (dunmoral_many_windows) under Xvfb, bare
 # and with openbox: dunmoral's ways of finding a window beside `wmctrl -l` and
 # `xdotool search --name` on the same windows (each missing tool is named and left out), the
-# floor (the titles read in one pipelined batch, dunmoral_lookup_bench) in the same session, and
+# floors (the titles, and the titles, classes and processes of a list, each read in one
+# pipelined batch, dunmoral_lookup_bench) in the same session, and
 # the CPU over 5 s of a wait that looks for a window (--appear) or follows every match (--all):
 # when no window matches, when every one does and when two do, beside a bare 50 ms poller of one
 # window. The tools take TOOL_SAMPLES runs (default SAMPLES): xdotool takes seconds a run under
@@ -47,9 +48,14 @@ cpu() {  # COMMAND...: CPU ms per s over 5 s of its wait
     awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN {printf "%.2f", (b - a) * 1000 / hz / 5}'
 }
 
-floor() {  # COUNT: p50 ms of the pipelined read of every title (the tool prints microseconds)
-    "$FLOOR" x11 --windows "$1" --samples "$SAMPLES" | awk '$2 == "pipelined"' | tr ' ' '\n' |
-        tail -n +3 | p50 | awk '{printf "%.1f", $1 / 1000}'
+floors() {  # COUNT: p50 ms of the pipelined read of every title / of every list line's facts
+    local samples; samples=$("$FLOOR" x11 --windows "$1" --samples "$SAMPLES")
+    local kind
+    for kind in pipelined pipelined-lines; do
+        awk -v kind="$kind" '$2 == kind' <<<"$samples" | tr ' ' '\n' | tail -n +3 | p50 |
+            awk '{printf "%.1f", $1 / 1000}'
+        [ "$kind" = pipelined-lines ] || printf ' / '
+    done
 }
 
 run() {  # COUNT WM
@@ -76,7 +82,7 @@ run() {  # COUNT WM
         "$(command -v wmctrl >/dev/null && timed_n "$TOOL_SAMPLES" wmctrl -l || echo -)" \
         "$(timed_n "$TOOL_SAMPLES" xdotool search --name 'notes\.txt - Mousepad')" \
         "$(cpu "$DUNMORAL" --appear 60 "no such title") / $(cpu "$DUNMORAL" --all -m prefix notes)"
-    printf '| %s | %s | %s | %s / %s | %s |\n' "$count" "$wm" "$(floor "$count")" \
+    printf '| %s | %s | %s | %s / %s | %s |\n' "$count" "$wm" "$(floors "$count")" \
         "$(cpu "$DUNMORAL" --appear 60 -m regex "$TWO")" "$(cpu "$DUNMORAL" --all -m regex "$TWO")" \
         "$(cpu "$POLLER" "notes.txt - Mousepad")" >>"$EXTRA"
     kill "$fixture" ${wmpid:+"$wmpid"} 2>/dev/null || true
@@ -92,6 +98,6 @@ for count in "${COUNTS[@]}"; do
     for wm in bare openbox; do run "$count" "$wm"; done
 done
 echo
-echo '| windows | session | floor: titles, pipelined | CPU ms/s, 2 match: --appear / --all | bare 50 ms poller, one window: CPU ms/s |'
+echo '| windows | session | floor, pipelined: titles / list lines | CPU ms/s, 2 match: --appear / --all | bare 50 ms poller, one window: CPU ms/s |'
 echo '|---|---|---|---|---|'
 cat "$EXTRA"

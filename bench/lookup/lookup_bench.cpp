@@ -5,7 +5,8 @@
 // of every lookup in microseconds, the cases interleaved:
 //   calls CASE LISTS CLASS_READS PROCESS_READS OWN_CHECKS
 //   samples CASE T1 T2 ...
-// On X11 it also times the floor: the titles of the listed windows read in one pipelined batch.
+// On X11 it also times the floors: the titles of the listed windows read in one pipelined batch,
+// and the titles, classes and processes that a list prints, read so too.
 #include <unistd.h>
 
 #include <chrono>
@@ -133,7 +134,9 @@ bool Measure(WindowSystem& windows, const Expected& expected, std::uint32_t targ
     std::vector<std::uint32_t> handles;
     for (const ListedWindow& window : windows.TopLevelWindows()) handles.push_back(window.handle);
 
-    std::vector<std::vector<double>> times(cases.size() + 1);
+    std::vector<std::vector<double>> times(cases.size() + 2);
+    std::vector<double>& floorTimes = times[cases.size()];
+    std::vector<double>& floorLineTimes = times[cases.size() + 1];
     for (int round = -WarmUpLookups; round < samples; ++round) {
         const bool keep = round >= 0;
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -141,11 +144,15 @@ bool Measure(WindowSystem& windows, const Expected& expected, std::uint32_t targ
             if (!TimeOnce(lookUp, keep, times[i])) return WrongWindows(cases[i].name);
         }
         const auto readTitles = [&] { return floor->Read(handles) == expected.count; };
-        if (floor && !TimeOnce(readTitles, keep, times.back()))
+        if (floor && !TimeOnce(readTitles, keep, floorTimes))
             return WrongWindows("the pipelined read");
+        const auto readLines = [&] { return floor->ReadLines(handles) == expected.count; };
+        if (floor && !TimeOnce(readLines, keep, floorLineTimes))
+            return WrongWindows("the pipelined read of the lines");
     }
     for (std::size_t i = 0; i < cases.size(); ++i) PrintSamples(cases[i].name, times[i]);
-    if (floor) PrintSamples("pipelined", times.back());
+    if (floor) PrintSamples("pipelined", floorTimes);
+    if (floor) PrintSamples("pipelined-lines", floorLineTimes);
     return true;
 }
 

@@ -31,12 +31,17 @@ std::unique_ptr<PipelinedTitles> PipelinedTitles::Open() {
     }
     const xcb_atom_t netWmName = Intern(connection, "_NET_WM_NAME");
     const xcb_atom_t utf8String = Intern(connection, "UTF8_STRING");
-    return std::unique_ptr<PipelinedTitles>(new PipelinedTitles(connection, netWmName, utf8String));
+    const xcb_atom_t netWmPid = Intern(connection, "_NET_WM_PID");
+    return std::unique_ptr<PipelinedTitles>(
+        new PipelinedTitles(connection, netWmName, utf8String, netWmPid));
 }
 
 PipelinedTitles::PipelinedTitles(xcb_connection_t* connection, std::uint32_t netWmName,
-                                 std::uint32_t utf8String)
-    : connection_(connection), netWmName_(netWmName), utf8String_(utf8String) {}
+                                 std::uint32_t utf8String, std::uint32_t netWmPid)
+    : connection_(connection),
+      netWmName_(netWmName),
+      utf8String_(utf8String),
+      netWmPid_(netWmPid) {}
 
 PipelinedTitles::~PipelinedTitles() {
     xcb_disconnect(connection_);
@@ -57,6 +62,35 @@ std::size_t PipelinedTitles::Read(const std::vector<std::uint32_t>& windows) {
             ++titled;
         std::free(reply);
         std::free(error);
+    }
+    return titled;
+}
+
+std::size_t PipelinedTitles::ReadLines(const std::vector<std::uint32_t>& windows) {
+    struct Cookies {
+        xcb_get_property_cookie_t title, windowClass, process;
+    };
+    std::vector<Cookies> cookies;
+    cookies.reserve(windows.size());
+    for (const std::uint32_t window : windows)
+        cookies.push_back(
+            {xcb_get_property(connection_, 0, window, netWmName_, utf8String_, 0, TitleReadWords),
+             xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0,
+                              TitleReadWords),
+             xcb_get_property(connection_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1)});
+    std::size_t titled = 0;
+    const auto take = [this](xcb_get_property_cookie_t cookie, std::uint32_t type) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, &error);
+        const bool held = reply && reply->type == type && xcb_get_property_value_length(reply) > 0;
+        std::free(reply);
+        std::free(error);
+        return held;
+    };
+    for (const Cookies& window : cookies) {
+        if (take(window.title, utf8String_)) ++titled;
+        take(window.windowClass, XCB_ATOM_STRING);
+        take(window.process, XCB_ATOM_CARDINAL);
     }
     return titled;
 }
