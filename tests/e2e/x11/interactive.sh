@@ -6,6 +6,22 @@ start_x
 start_wm
 
 TITLE="Interactive target $UNIQUE"
+
+# Alt+F4, which the window manager turns into a close of the active window, sent while the
+# program's window is the active one: a key that comes before the window is ready for it is
+# lost (under the sanitizers, on a busy machine), so it is sent again, never to another window.
+close_program_by_keys() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        is_active_and_viewable && xdotool key alt+F4
+        local deadline=$((SECONDS + 2))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            ended "$DUNMORAL_PID" && return
+            sleep 0.05
+        done
+    done
+}
+
 start_target target "$TITLE"
 
 step "a title that no window bears"
@@ -45,8 +61,8 @@ step "closing the idle window through the window manager"
 start_dunmoral
 expect_names "wait for program terminating"
 activate_program
-xdotool key alt+F4
-expect_exit "$DUNMORAL_PID" 5 0
+close_program_by_keys
+expect_exit "$DUNMORAL_PID" 10 0
 
 step "restoring the iconic window during a wait, then closing it"
 start_target second "Second target $UNIQUE"
@@ -60,7 +76,7 @@ wait_until 10 "the window is shown and active" is_active_and_viewable
 wait_until 10 "the entry has gone" eval \
     '[ "$(xdotool search --all --pid "$DUNMORAL_PID" --classname "^dunmoral\$" | wc -l)" -eq 1 ]'
 wait_until 10 "the window is active" is_active_and_viewable
-xdotool key alt+F4
-expect_exit "$DUNMORAL_PID" 5 0
+close_program_by_keys
+expect_exit "$DUNMORAL_PID" 10 0
 running "$second_PID" || fail "the target went with the program"
 echo PASS
