@@ -208,7 +208,9 @@ start_gnome() {
     # held at the fork, and the Shell waits for it for good. Such a Shell is started once more.
     for attempt in 1 2 3; do
         launch_gnome "${1:-}" && return 0
-        echo "the Shell hung in its start (attempt $attempt); it is started once more" >&2
+        echo "the Shell hung or ended in its start (attempt $attempt); it is started once more;" \
+            "the end of its log:" >&2
+        tail -n 5 "$WORK/gnome-shell-$GNOME_COUNT.log" >&2 || true
         kill_gnome
         kill "$SESSION_BUS_PID" 2>/dev/null || true
     done
@@ -307,10 +309,11 @@ overview_is() {
         grep -q "<$1>"
 }
 
-# kill_gnome: the Shell killed, and what it started; its session bus ends with it.
+# kill_gnome: the Shell killed, and what it started; its session bus ends with it. A Shell whose
+# start failed may have ended already.
 kill_gnome() {
     local children=($(pgrep -P "$SHELL_PID")) child
-    kill -KILL "$SHELL_PID"
+    kill -KILL "$SHELL_PID" 2>/dev/null || true
     wait_until 20 "the Shell ends" ended "$SHELL_PID"
     for child in "${children[@]}"; do kill -KILL "$child" 2>/dev/null || true; done
 }
