@@ -32,6 +32,15 @@ bool SameText(std::string_view a, std::string_view b, bool caseSensitive) {
     return caseSensitive ? a == b : SameTextIgnoringCase(a, b);
 }
 
+// The handles of listed (or found) windows, in their order, for a batch read of them.
+template <typename Window>
+std::vector<WindowHandle> HandlesOf(const std::vector<Window>& windows) {
+    std::vector<WindowHandle> handles;
+    handles.reserve(windows.size());
+    for (const Window& window : windows) handles.push_back(window.handle);
+    return handles;
+}
+
 // Whether the text's characters begin with `wanted` (Characters of a text), read one at a time:
 // among thousands of titles, most differ within a few characters.
 bool BeginsWith(std::string_view text, const std::u32string& wanted, bool caseSensitive) {
@@ -118,10 +127,7 @@ unsigned WindowMatcher::CriteriaFacts() const {
 void WindowMatcher::Narrow(WindowSystem& windows, std::vector<FoundWindow>& found,
                            unsigned wanted) const {
     if (found.empty()) return;
-    std::vector<WindowHandle> handles;
-    handles.reserve(found.size());
-    for (const FoundWindow& window : found) handles.push_back(window.handle);
-    std::vector<WindowFacts> facts = windows.ReadFacts(handles, wanted);
+    std::vector<WindowFacts> facts = windows.ReadFacts(HandlesOf(found), wanted);
     for (std::size_t i = 0; i < found.size() && i < facts.size(); ++i)
         found[i].facts = std::move(facts[i]);
     std::erase_if(found, [&](const FoundWindow& w) { return !FactsHold(w.facts, wanted); });
@@ -189,10 +195,7 @@ std::vector<WindowFacts> WindowSystem::ReadFacts(const std::vector<WindowHandle>
 
 std::vector<ListedWindow> WindowSystem::TopLevelWindowsWhere(const WindowFilter& keep) {
     std::vector<ListedWindow> listed = TopLevelWindows();
-    std::vector<WindowHandle> handles;
-    handles.reserve(listed.size());
-    for (const ListedWindow& window : listed) handles.push_back(window.handle);
-    const std::vector<bool> keeps = keep(handles);
+    const std::vector<bool> keeps = keep(HandlesOf(listed));
     std::vector<ListedWindow> kept;
     for (std::size_t i = 0; i < listed.size() && i < keeps.size(); ++i)
         if (keeps[i]) kept.push_back(std::move(listed[i]));
@@ -201,10 +204,7 @@ std::vector<ListedWindow> WindowSystem::TopLevelWindowsWhere(const WindowFilter&
 
 std::vector<FoundWindow> WindowSystem::TopLevelWindowsWithFacts(unsigned wanted) {
     std::vector<ListedWindow> listed = TopLevelWindows();
-    std::vector<WindowHandle> handles;
-    handles.reserve(listed.size());
-    for (const ListedWindow& window : listed) handles.push_back(window.handle);
-    std::vector<WindowFacts> facts = ReadFacts(handles, wanted);
+    std::vector<WindowFacts> facts = ReadFacts(HandlesOf(listed), wanted);
     std::vector<FoundWindow> found;
     found.reserve(listed.size());
     for (std::size_t i = 0; i < listed.size() && i < facts.size(); ++i)
@@ -225,9 +225,7 @@ namespace {
 void ReadTitlesAnew(WindowSystem& windows, const WindowMatcher& matcher,
                     std::vector<FoundWindow>& found) {
     if (found.empty()) return;
-    std::vector<WindowHandle> handles;
-    for (const FoundWindow& window : found) handles.push_back(window.handle);
-    std::vector<std::string> titles = windows.WindowTitles(handles);
+    std::vector<std::string> titles = windows.WindowTitles(HandlesOf(found));
     for (std::size_t i = 0; i < found.size() && i < titles.size(); ++i)
         found[i].title = std::move(titles[i]);
     std::erase_if(found, [&](const FoundWindow& w) { return !matcher.TitleHolds(w.title); });

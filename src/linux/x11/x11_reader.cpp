@@ -86,12 +86,13 @@ std::vector<std::string> ClassNames(std::string_view rest) {
 // The properties that tell the facts, in the order each window's are asked for.
 struct FactKinds {
     std::array<bool, 3> asked;  // WM_CLASS, _NET_WM_PID, the mark
-    bool own;
+    // The own-window check needs all three, and is the only reader of the mark.
+    bool Own() const { return asked[2]; }
 };
 
 FactKinds KindsFor(unsigned wanted) {
     const bool own = wanted & FactOwn;
-    return {{own || (wanted & FactClasses), own || (wanted & FactProcess), own}, own};
+    return {{own || (wanted & FactClasses), own || (wanted & FactProcess), own}};
 }
 
 }  // namespace
@@ -328,7 +329,7 @@ std::vector<std::optional<WindowFacts>> X11Reader::FactsFrom(
         if (read[1])
             if (const auto items = read[1]->Items(); !items.empty() && items[0] != 0)
                 f.process = items[0];
-        f.own = kinds.own &&
+        f.own = kinds.Own() &&
                 (f.process == ourProcess || read[2]->type != XCB_ATOM_NONE ||
                  std::find(f.classes.begin(), f.classes.end(), OwnClass) != f.classes.end());
     }
