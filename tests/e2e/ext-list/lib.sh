@@ -9,13 +9,6 @@ PROBE_BACKEND=wlroots  # the ext list once sway has been found to offer it
 
 probe() { as_user DUNMORAL_PROBE_BACKEND="$PROBE_BACKEND" "$WORK/bin/dunmoral_wayland_probe" "$@"; }
 
-# run_dunmoral ARGUMENTS...: the program as given, in the foreground; its exit code in CODE, its
-# output in out and err.
-run_dunmoral() {
-    CODE=0
-    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/out" 2>"$WORK/err" || CODE=$?
-}
-
 # start_ext_sway [xwayland]: start_sway, then the skip where the ext list is not offered (the
 # probe ends with 2 when it cannot open the window system). Before the skip, the program shows
 # that the list is absent there: asked for by name it says so, and the wlroots list serves.

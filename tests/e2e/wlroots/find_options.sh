@@ -5,13 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 start_sway
 
-# run_dunmoral ARGUMENTS...: the program in the foreground; its exit code in CODE, its output
-# in out and err.
-run_dunmoral() {
-    CODE=0
-    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/out" 2>"$WORK/err" || CODE=$?
-}
-
 APP_ID="org.example.Editor$UNIQUE"
 start_target editor --app-id "$APP_ID" "Notes $UNIQUE"
 start_target other "Other $UNIQUE"

@@ -36,6 +36,13 @@ as_user() {
 
 probe() { as_user "$WORK/bin/dunmoral_wayland_probe" "$@"; }
 
+# run_dunmoral ARGUMENTS...: the program as given, in the foreground; its exit code in CODE, its
+# output in out and err.
+run_dunmoral() {
+    CODE=0
+    as_user "$WORK/bin/dunmoral" "$@" >"$WORK/out" 2>"$WORK/err" || CODE=$?
+}
+
 sockets_made() {
     compgen -G "$XDG_RUNTIME_DIR/wayland-[0-9]" && compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock"
 }
