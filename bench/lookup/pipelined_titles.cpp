@@ -21,6 +21,17 @@ xcb_atom_t Intern(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+// Whether the reply holds a value of that type. A window gone meanwhile gives an error instead
+// of a reply: no value.
+bool Holds(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, std::uint32_t type) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, &error);
+    const bool held = reply && reply->type == type && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
+    std::free(error);
+    return held;
+}
+
 }  // namespace
 
 std::unique_ptr<PipelinedTitles> PipelinedTitles::Open() {
@@ -54,15 +65,8 @@ std::size_t PipelinedTitles::Read(const std::vector<std::uint32_t>& windows) {
         cookies.push_back(
             xcb_get_property(connection_, 0, window, netWmName_, utf8String_, 0, TitleReadWords));
     std::size_t titled = 0;
-    for (const xcb_get_property_cookie_t cookie : cookies) {
-        // A window gone meanwhile gives an error instead of a reply: no title.
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, &error);
-        if (reply && reply->type == utf8String_ && xcb_get_property_value_length(reply) > 0)
-            ++titled;
-        std::free(reply);
-        std::free(error);
-    }
+    for (const xcb_get_property_cookie_t cookie : cookies)
+        if (Holds(connection_, cookie, utf8String_)) ++titled;
     return titled;
 }
 
@@ -79,18 +83,10 @@ std::size_t PipelinedTitles::ReadLines(const std::vector<std::uint32_t>& windows
                               TitleReadWords),
              xcb_get_property(connection_, 0, window, netWmPid_, XCB_ATOM_CARDINAL, 0, 1)});
     std::size_t titled = 0;
-    const auto take = [this](xcb_get_property_cookie_t cookie, std::uint32_t type) {
-        xcb_generic_error_t* error = nullptr;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, &error);
-        const bool held = reply && reply->type == type && xcb_get_property_value_length(reply) > 0;
-        std::free(reply);
-        std::free(error);
-        return held;
-    };
     for (const Cookies& window : cookies) {
-        if (take(window.title, utf8String_)) ++titled;
-        take(window.windowClass, XCB_ATOM_STRING);
-        take(window.process, XCB_ATOM_CARDINAL);
+        if (Holds(connection_, window.title, utf8String_)) ++titled;
+        Holds(connection_, window.windowClass, XCB_ATOM_STRING);
+        Holds(connection_, window.process, XCB_ATOM_CARDINAL);
     }
     return titled;
 }
