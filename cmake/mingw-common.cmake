@@ -27,7 +27,7 @@ set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--gc-sections")
 
 # Whole-program optimisation: the link sees the program at once, inlines across its files and
-# drops what is never reached (the shipped program from 307 to 241 KB). GCC 12's MinGW link
+# drops what is never reached (the shipped program from 307 to 242 KB). GCC 12's MinGW link
 # stops with an internal error when it splits the program into partitions, so it takes one.
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 set(CMAKE_POLICY_DEFAULT_CMP0069 NEW)
